@@ -1,0 +1,113 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "board/types.h"
+
+using LineWord = uint64_t;
+using LineCode = uint64_t;
+using PositionHash = uint64_t;
+
+// Line directions, in the order of CellRecord::lineCodes.
+enum Direction : int { Vertical = 0, Horizontal = 1, Diagonal = 2, AntiDiagonal = 3 };
+inline constexpr int DirectionCount = 4;
+
+inline constexpr int BoardArraySize = 64;
+inline constexpr int BorderWidth = 5;
+inline constexpr int MinBoardSize = 6;
+// A LineWord holds 32 squares, so the padded board (size + 10) fits 22 x 22 at most.
+inline constexpr int MaxBoardSize = 22;
+
+// The 11 squares centred on linePosition p of a word, two bits each, centre in bits 10..11.
+// The shift wraps modulo 64: border squares with p < 5 get whatever those bits hold.
+constexpr LineCode codeAt(LineWord word, int p) {
+    return (word >> ((2 * p + 54) & 63)) & 0x3FFFFF;
+}
+
+// Derived data of one square. The layout is 64 bytes so that a candidate copy is one line.
+struct CellRecord {
+    uint8_t valid = 0;  // 1 when kindCounts and lineCodes describe the current position
+    Move move;
+    int32_t proximity = 0;  // 2 per stone at distance 1 (8 directions), 1 per stone at distance 2
+    uint8_t kindCounts1[ShapeKindCount] = {};  // directions in which player 1 would form each kind
+    uint8_t kindCounts2[ShapeKindCount] = {};
+    LineCode lineCodes[DirectionCount] = {};
+};
+static_assert(sizeof(CellRecord) == 64);
+
+// The position. A protocol square (x, y) is the board square (x + 5, y + 5); every per-square
+// array is 64 x 64 and indexed [x][y], of which only the padded square of size + 10 is used.
+struct Board {
+    uint8_t size = 0;
+    uint8_t paddedSize = 0;
+    uint8_t margin = 0;  // first coordinate of the playing area
+    uint8_t limit = 0;   // first coordinate past the playing area
+    uint64_t sideToMove = 1;
+    CellState squares[BoardArraySize][BoardArraySize];
+    CellRecord cells[BoardArraySize][BoardArraySize];
+    LineWord xLineWords[BoardArraySize];     // direction 0: word x, position y
+    LineWord yLineWords[BoardArraySize];     // direction 1: word y, position x
+    LineWord diagLineWords[BoardArraySize];  // direction 2: lines with x >= y first
+    LineWord antiLineWords[BoardArraySize];  // direction 3: word x + y
+    ShapeCounts shapeCounts;
+    PositionHash hash = 0;
+    std::vector<CellRecord> candidateCells;
+    std::vector<HistoryEntry> moveHistory;
+    std::vector<ShapeCounts> countsHistory;  // the counts at construction, then one per stone
+
+    explicit Board(int n);
+    Board(const Board&) = delete;
+    Board& operator=(const Board&) = delete;
+
+    int stoneCount() const { return static_cast<int>(moveHistory.size()); }
+    bool inPlayingArea(int x, int y) const {
+        return x >= margin && x < limit && y >= margin && y < limit;
+    }
+};
+
+// Word index and linePosition of square (x, y) in direction d.
+struct LinePlace {
+    int word;
+    int position;
+};
+
+inline LinePlace linePlace(const Board& b, int d, int x, int y) {
+    const int last = b.paddedSize - 1;  // equals limit + 4
+    switch (d) {
+        case Vertical:
+            return {x, y};
+        case Horizontal:
+            return {y, x};
+        case Diagonal:
+            return {x >= y ? x - y : (y - x) + last, x < y ? x : y};
+        default:
+            return {x + y, x + y <= last ? x : last - y};
+    }
+}
+
+inline LineWord* lineWords(Board& b, int d) {
+    LineWord* const families[DirectionCount] = {b.xLineWords, b.yLineWords, b.diagLineWords,
+                                                b.antiLineWords};
+    return families[d];
+}
+
+inline const LineWord* lineWords(const Board& b, int d) {
+    return lineWords(const_cast<Board&>(b), d);
+}
+
+inline LineCode lineCodeAt(const Board& b, int d, int x, int y) {
+    const LinePlace place = linePlace(b, d, x, y);
+    return codeAt(lineWords(b, d)[place.word], place.position);
+}
+
+// Step of each direction in (x, y).
+inline constexpr int DirectionDx[DirectionCount] = {0, 1, 1, 1};
+inline constexpr int DirectionDy[DirectionCount] = {1, 0, 1, -1};
+
+// Places a stone of player (always the current sideToMove) on an empty playing-area square.
+void make(Board& b, Move s, uint64_t player);
+// Removes the newest stone and gives its player the move again.
+void unmake(Board& b);
+// Removes every stone, newest first.
+void reset(Board& b);

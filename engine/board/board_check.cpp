@@ -1,0 +1,67 @@
+#include "board/board_check.h"
+
+#include <string>
+
+#include "board/zobrist.h"
+
+namespace {
+
+std::string at(const char* what, int x, int y) {
+    return std::string(what) + " at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+}
+
+}  // namespace
+
+std::string checkBoard(const Board& b) {
+    const int n = b.paddedSize;
+    for (int x = 0; x < n; ++x)
+        for (int y = 0; y < n; ++y) {
+            const CellState s = b.squares[x][y];
+            if (b.inPlayingArea(x, y) ? s > Stone2 : s != Border) return at("square", x, y);
+        }
+
+    for (int d = 0; d < DirectionCount; ++d) {
+        LineWord expected[BoardArraySize] = {};
+        for (int x = 0; x < n; ++x)
+            for (int y = 0; y < n; ++y) {
+                const LinePlace place = linePlace(b, d, x, y);
+                expected[place.word] |= static_cast<LineWord>(b.squares[x][y])
+                                        << (2 * place.position);
+            }
+        const LineWord* words = lineWords(b, d);
+        for (int i = 0; i < BoardArraySize; ++i)
+            if (words[i] != expected[i])
+                return "line word " + std::to_string(i) + " of direction " + std::to_string(d);
+    }
+
+    static int proximity[BoardArraySize][BoardArraySize];
+    for (auto& column : proximity)
+        for (int& p : column) p = 0;
+    PositionHash hash = 0;
+    int stones = 0;
+    for (int x = 0; x < n; ++x)
+        for (int y = 0; y < n; ++y) {
+            const CellState s = b.squares[x][y];
+            if (s != Stone1 && s != Stone2) continue;
+            ++stones;
+            hash ^= ZobristKeys[x][y][s];
+            for (int d = 0; d < DirectionCount; ++d)
+                for (int sign = -1; sign <= 1; sign += 2) {
+                    const int dx = sign * DirectionDx[d], dy = sign * DirectionDy[d];
+                    proximity[x + dx][y + dy] += 2;
+                    proximity[x + 2 * dx][y + 2 * dy] += 1;
+                }
+        }
+    for (int x = 0; x < BoardArraySize; ++x)
+        for (int y = 0; y < BoardArraySize; ++y)
+            if (b.cells[x][y].proximity != proximity[x][y]) return at("proximity", x, y);
+    if (b.hash != hash) return "hash";
+
+    if (static_cast<int>(b.moveHistory.size()) != stones) return "move history length";
+    for (const HistoryEntry& e : b.moveHistory)
+        if (b.squares[e.move.x][e.move.y] != e.player) return at("history entry", e.move.x, e.move.y);
+    if (b.countsHistory.size() != b.moveHistory.size() + 1) return "counts history length";
+    if (!(b.countsHistory.back() == b.shapeCounts)) return "newest counts snapshot";
+    if (b.sideToMove != (stones % 2 == 0 ? 1u : 2u)) return "side to move";
+    return {};
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+#include "board/board.h"
+
+// Recomputes what the board derives from its squares (line words, proximity, hash, side to
+// move, history sizes) and describes the first difference; empty when everything agrees.
+// The shape tallies are a running sum and cannot be recomputed; only their snapshot is checked.
+std::string checkBoard(const Board& b);

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// Basic value types shared by every part of the engine.
+
+// Contents of one board square. Stones are numbered by player; the border of five squares
+// around the playing area holds Border and never changes.
+enum CellState : uint64_t { Empty = 0, Stone1 = 1, Stone2 = 2, Border = 3 };
+
+// A square in board coordinates (the protocol square plus the border of 5). As one 16-bit
+// value x is the low byte and y the high byte.
+struct Move {
+    uint8_t x = 0;
+    uint8_t y = 0;
+
+    constexpr uint16_t packed() const { return static_cast<uint16_t>(x | (y << 8)); }
+    friend constexpr bool operator==(Move a, Move b) { return a.x == b.x && a.y == b.y; }
+};
+
+// Square (0, 0) is always border, so it never names a legal move.
+inline constexpr Move NoMove{0, 0};
+
+struct ScoredMove {
+    Move move;
+    int32_t score = 0;
+};
+
+using MoveList = std::vector<ScoredMove>;
+
+struct HistoryEntry {
+    Move move;
+    uint64_t player = 0;
+};
+
+// Shape strength of one player on an 11-square stretch of line, weakest first.
+enum ShapeKind : uint8_t {
+    One = 0,
+    OpenOne = 1,
+    Two = 2,
+    OpenTwo = 3,
+    Three = 4,
+    OpenThree = 5,
+    Four = 6,
+    OpenFour = 7,
+    Five = 8,
+    NoShape = 9,
+};
+
+inline constexpr int ShapeKindCount = 10;
+
+// Per-player running tallies of line shapes, indexed by ShapeKind. The counters are 8-bit
+// and wrap; readers take them and their differences as signed 8-bit values.
+struct ShapeCounts {
+    uint8_t p1[ShapeKindCount] = {};
+    uint8_t p2[ShapeKindCount] = {};
+
+    uint8_t* of(uint64_t player) { return player == 1 ? p1 : p2; }
+    const uint8_t* of(uint64_t player) const { return player == 1 ? p1 : p2; }
+    friend bool operator==(const ShapeCounts&, const ShapeCounts&) = default;
+};
+
+// Scores are for the side to move; these two are the only proven values.
+inline constexpr int32_t WinScore = 2147483646;
+inline constexpr int32_t LossScore = -2147483646;

@@ -1,0 +1,12 @@
+#include <iostream>
+
+#include "protocol/command_loop.h"
+#include "protocol/startup.h"
+
+int main() {
+    std::ios::sync_with_stdio(false);
+    initEngine();
+    ProtocolSession session;
+    runCommandLoop(session, std::cin, std::cout);
+    return 0;
+}

@@ -1,0 +1,30 @@
+#ifndef _WIN32
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "platform/platform.h"
+
+// /proc/self/statm is opened once and read with pread, so that a reading costs one system
+// call. Its second field is the resident size in pages.
+int64_t residentBytes() {
+#if defined(__linux__)
+    static const int fd = open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    static const long pageSize = sysconf(_SC_PAGESIZE);
+    if (fd < 0) return 0;
+    char text[128];
+    const ssize_t n = pread(fd, text, sizeof text - 1, 0);
+    if (n <= 0) return 0;
+    text[n] = '\0';
+    char* end = nullptr;
+    std::strtoll(text, &end, 10);
+    const long long pages = std::strtoll(end, nullptr, 10);
+    return static_cast<int64_t>(pages) * pageSize;
+#else
+    return 0;
+#endif
+}
+
+#endif

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+
+// What the manager has told the engine and the limits the searches work under. All times are
+// milliseconds. One process-wide record, read and written directly.
+struct Settings {
+    int64_t turnBudgetMs = 29990;
+    int64_t matchTimeoutMs = 180000;
+    int64_t timeLeftMs = 180000;
+    int32_t boardSize = 15;
+    int32_t threatThreePlies = 10;  // threat plies in which the attacker may play threes
+    int32_t maxDepth = 9;
+    int32_t rootWidth = 24;        // root candidates kept for the deepest iteration
+    int32_t threatFourPlies = 2;   // further threat plies with fours only
+    int32_t leafThreatSearch = 1;  // nonzero: depth-0 nodes may run the threat search
+    int32_t threatPly = 1;         // 1 + plies below the threat-search root; 1 when idle
+    int32_t threatFullPlies = 0;   // threat plies that use the full candidate generator
+    int32_t threatDepthLimit = 0;  // the threat search gives up at this ply
+};
+
+// The search limits as taken at start-up; only the turn budget changes afterwards.
+struct SavedSearchSettings {
+    int32_t threatFourPlies = 0;
+    int32_t threatThreePlies = 0;
+    int32_t threatFullPlies = 0;
+    int32_t maxDepth = 0;
+    int32_t rootWidth = 0;
+    int64_t turnBudgetMs = 0;
+};
+
+extern Settings EngineSettings;
+extern SavedSearchSettings SavedSettings;
+
+// Puts both records in their start-up state: the initial values, the threat depth limit
+// derived from them, and the saved copy.
+void initSettings();
+
+// INFO timeout_turn: the search keeps 170 ms for itself, but never goes below 100 ms.
+void setTurnTimeout(int32_t timeoutMs);

@@ -1,0 +1,11 @@
+#include "protocol/startup.h"
+
+#include "board/zobrist.h"
+#include "protocol/settings.h"
+#include "shapes/shape_table.h"
+
+void initEngine() {
+    buildZobristKeys();
+    buildShapeTable();
+    initSettings();
+}

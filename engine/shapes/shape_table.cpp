@@ -1,0 +1,232 @@
+#include "shapes/shape_table.h"
+
+#include <array>
+#include <bit>
+
+uint8_t ShapeTable[ShapeTableSize];
+int32_t HalfReverseTable[HalfReverseTableSize];
+int32_t WindowKindTable[WindowKindTableSize];
+
+namespace {
+
+// Windows stored one kind below the rule. Each is an arrangement around an empty centre range
+// whose better kind rests on a straight four or on a completion that would make six or more.
+constexpr std::string_view OneStepLowerWindows[] = {
+    // OpenTwo stored as Two
+    ".xx...x.x", "x.x...xx.", "..xx...x.x", ".xx...x..x", "x..x...xx.", "x.x...xx..",
+    "...xx...x.x", "..xx...x..x", ".xx...x...x", "x...x...xx.", "x..x...xx..", "x.x...xx...",
+    // OpenThree stored as Three
+    ".xxx..x..x", ".xxx..x.x.", ".xxx..x.xx", ".xxx..xx.x", "x..x..xxx.", "x.xx..xxx.",
+    "xx.x..xxx.", "..xxx..x..x", "..xxx..x.x.", "..xxx..x.xx", "..xxx..xx.x", ".x..x..xxx.",
+    ".xx.x.x...x", ".xx.x.x..x.", ".xx.x.x..xx", ".xx.x.x.x.x", ".xxx..x...x", ".xxx..x..x.",
+    ".xxx..x..xx", ".xxx..x.x..", ".xxx..x.x.x", ".xxx..xx..x", "x...x..xxx.", "x...x.x.xx.",
+    "x..x..xxx..", "x..xx..xxx.", "x.x.x..xxx.", "x.x.x.x.xx.", "x.xx..xxx..", "xx..x..xxx.",
+    "xx..x.x.xx.", "xx.x..xxx..",
+    // OpenFour stored as Four
+    ".xxxx.x...x", ".xxxx.x..x.", ".xxxx.x..xx", ".xxxx.x.x.x", ".xxxx.x.xx.", ".xxxx.xx..x",
+    ".xxxx.xx.x.", "x...x.xxxx.", "x..xx.xxxx.", "x.x.x.xxxx.", "xx..x.xxxx.",
+};
+
+int windowLength(int w) { return w == 0 ? 0 : std::bit_width(static_cast<unsigned>(w)) - 1; }
+
+// Bit of the square at position i (0 = first square) of a window of n squares.
+int positionBit(int n, int i) { return 1 << (n - 1 - i); }
+
+bool hasRunOfFive(unsigned stones) {
+    return (stones & (stones >> 1) & (stones >> 2) & (stones >> 3) & (stones >> 4)) != 0;
+}
+
+bool hasStraightFour(unsigned stones, int n) {
+    // A maximal run of exactly four stones with an empty square of the window on each side.
+    for (int low = 1; low + 4 < n; ++low) {
+        const unsigned run = 0xFu << low;
+        if ((stones & run) == run && !(stones & (1u << (low - 1))) && !(stones & (1u << (low + 4))))
+            return true;
+    }
+    return false;
+}
+
+// Kinds by the rule, filled on demand: the rule is pure, so the memo never goes stale.
+constinit std::array<int8_t, WindowKindTableSize> ruleMemo = [] {
+    std::array<int8_t, WindowKindTableSize> memo{};
+    memo.fill(-1);
+    return memo;
+}();
+
+ShapeKind classify(int w) {
+    if (ruleMemo[w] >= 0) return static_cast<ShapeKind>(ruleMemo[w]);
+    const int n = windowLength(w);
+    const unsigned all = (1u << n) - 1;
+    const unsigned stones = static_cast<unsigned>(w) & all;
+    ShapeKind kind = NoShape;
+    if (n >= 5 && stones != 0) {
+        if (hasRunOfFive(stones)) {
+            kind = Five;
+        } else {
+            int completions = 0;
+            bool straightFour = false;
+            for (unsigned bit = 1; bit <= all; bit <<= 1) {
+                if (stones & bit) continue;
+                if (hasRunOfFive(stones | bit)) ++completions;
+                if (hasStraightFour(stones | bit, n)) straightFour = true;
+            }
+            if (completions >= 2) {
+                kind = OpenFour;
+            } else if (completions == 1) {
+                kind = Four;
+            } else if (straightFour) {
+                kind = OpenThree;
+            } else {
+                bool anyFour = false, anyOpenThree = false, anyThree = false, anyOpenTwo = false,
+                     anyTwo = false;
+                for (unsigned bit = 1; bit <= all; bit <<= 1) {
+                    if (stones & bit) continue;
+                    const ShapeKind k = classify(w | static_cast<int>(bit));
+                    anyFour |= k == Four || k == OpenFour;
+                    anyOpenThree |= k == OpenThree;
+                    anyThree |= k == Three || k == OpenThree;
+                    anyOpenTwo |= k == OpenTwo;
+                    anyTwo |= k == Two || k == OpenTwo;
+                }
+                kind = anyFour        ? Three
+                       : anyOpenThree ? OpenTwo
+                       : anyThree     ? Two
+                       : anyOpenTwo   ? OpenOne
+                       : anyTwo       ? One
+                                      : NoShape;
+            }
+        }
+    }
+    ruleMemo[w] = static_cast<int8_t>(kind);
+    return kind;
+}
+
+// The places the centre can take: each scan takes the centre and at most five more squares.
+bool centreRangeEmpty(int w, int* first, int* last) {
+    const int n = windowLength(w);
+    *first = n - 6 > 0 ? n - 6 : 0;
+    *last = n - 1 < 5 ? n - 1 : 5;
+    for (int i = *first; i <= *last; ++i)
+        if (w & positionBit(n, i)) return false;
+    return true;
+}
+
+void buildHalfReverseTable() {
+    HalfReverseTable[0] = HalfReverseTable[1] = 0;
+    for (int pattern = 2; pattern < HalfReverseTableSize; ++pattern) {
+        const int taken = windowLength(pattern);  // squares scanned, centre included
+        int reversed = 1;
+        for (int i = 0; i < taken - 1; ++i) reversed = reversed * 2 + ((pattern >> i) & 1);
+        HalfReverseTable[pattern] = reversed;
+    }
+}
+
+void buildWindowKindTable() {
+    for (int w = 0; w < WindowKindTableSize; ++w) {
+        ShapeKind kind = classify(w);
+        if (isNoShapeFamily(w)) kind = NoShape;
+        else if (isOneStepLower(w)) kind = static_cast<ShapeKind>(kind - 1);
+        WindowKindTable[w] = kind;
+    }
+}
+
+// One half-scan from the centre outward over up to six squares (cells[0] is the centre):
+// stops before a square of the opponent or the border, or after four empty squares in a row.
+struct HalfScan {
+    uint8_t taken;
+    uint8_t bits;  // one bit per taken square, the centre first (most significant)
+};
+
+HalfScan scanHalf(const uint8_t* cells, uint8_t own) {
+    HalfScan scan{0, 0};
+    int emptyRun = 0;
+    for (int i = 0; i < 6; ++i) {
+        const uint8_t cell = cells[i];
+        if ((cell != own && cell != Empty) || emptyRun == 4) break;
+        emptyRun = cell == own ? 0 : emptyRun + 1;
+        scan.bits = static_cast<uint8_t>(scan.bits * 2 + (cell == own));
+        ++scan.taken;
+    }
+    return scan;
+}
+
+}  // namespace
+
+ShapeKind windowKindByRule(int windowIndex) { return classify(windowIndex); }
+
+bool isNoShapeFamily(int w) {
+    int first = 0, last = 0;
+    if (!centreRangeEmpty(w, &first, &last)) return false;
+    const int n = windowLength(w);
+    int minL = -1, maxL = -1, minR = -1, maxR = -1;
+    for (int i = 0; i < n; ++i) {
+        if (!(w & positionBit(n, i))) continue;
+        if (i < first) {
+            if (minL < 0) minL = i;
+            maxL = i;
+        } else if (i > last) {
+            if (minR < 0) minR = i;
+            maxR = i;
+        }
+    }
+    return minL >= 0 && minR >= 0 && minR - minL >= 6 && maxR - maxL >= 6;
+}
+
+bool isOneStepLower(int w) {
+    for (std::string_view text : OneStepLowerWindows)
+        if (windowIndexFromText(text) == w) return true;
+    return false;
+}
+
+int windowIndexFromText(std::string_view text) {
+    if (text.empty() || text.size() > 11) return 0;
+    int w = 1;
+    for (char c : text) {
+        if (c != 'x' && c != '.') return 0;
+        w = w * 2 + (c == 'x');
+    }
+    return w;
+}
+
+void buildShapeTable() {
+    buildHalfReverseTable();
+    buildWindowKindTable();
+
+    uint8_t kinds[WindowKindTableSize];
+    for (int w = 0; w < WindowKindTableSize; ++w) kinds[w] = static_cast<uint8_t>(WindowKindTable[w]);
+
+    // The upper 12 bits of a code hold the centre (lowest two bits) and the five squares at
+    // offsets +1..+5; the lower 10 bits the squares at offsets -1..-5, offset -1 highest.
+    // Each half is scanned once per player here, and every code combines one of each.
+    static uint16_t firstHalf[2][4096];
+    static HalfScan secondHalf[2][4096];
+    for (int player = 1; player <= 2; ++player) {
+        for (int upper = 0; upper < 4096; ++upper) {
+            uint8_t cells[6];
+            for (int i = 0; i < 6; ++i) cells[i] = (upper >> (2 * i)) & 3;
+            const HalfScan scan = scanHalf(cells, static_cast<uint8_t>(player));
+            firstHalf[player - 1][upper] =
+                static_cast<uint16_t>(HalfReverseTable[(1 << scan.taken) | scan.bits]);
+        }
+        for (int lower = 0; lower < 4096; ++lower) {
+            uint8_t cells[6];
+            cells[0] = static_cast<uint8_t>(lower >> 10);
+            for (int i = 1; i < 6; ++i) cells[i] = (lower >> (10 - 2 * i)) & 3;
+            secondHalf[player - 1][lower] = scanHalf(cells, static_cast<uint8_t>(player));
+        }
+    }
+
+    for (int upper = 0; upper < 4096; ++upper) {
+        const int centre = upper & 3;
+        const int head1 = firstHalf[0][upper];
+        const int head2 = firstHalf[1][upper];
+        const HalfScan* tail1 = &secondHalf[0][centre << 10];
+        const HalfScan* tail2 = &secondHalf[1][centre << 10];
+        uint8_t* out = &ShapeTable[upper << 10];
+        for (int lower = 0; lower < 1024; ++lower) {
+            const uint8_t k1 = kinds[(head1 << tail1[lower].taken) | tail1[lower].bits];
+            const uint8_t k2 = kinds[(head2 << tail2[lower].taken) | tail2[lower].bits];
+            out[lower] = static_cast<uint8_t>(k1 | (k2 << 4));
+        }
+    }
+}

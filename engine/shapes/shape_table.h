@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "board/types.h"
+
+inline constexpr int ShapeTableSize = 1 << 22;
+inline constexpr int WindowKindTableSize = 4096;
+inline constexpr int HalfReverseTableSize = 128;
+
+// One byte per 22-bit LineCode: player 1's ShapeKind in bits 0..3, player 2's in bits 4..7.
+extern uint8_t ShapeTable[ShapeTableSize];
+
+// Pattern of the first half-scan (a leading 1, then the centre and the squares outward) to
+// the same squares without the centre, outermost first, behind a leading 1.
+extern int32_t HalfReverseTable[HalfReverseTableSize];
+
+// Stored kind of every window index (a leading 1 bit, then one bit per window square from the
+// high-offset end, 1 for an own stone). Index 0 is the empty window.
+extern int32_t WindowKindTable[WindowKindTableSize];
+
+inline constexpr uint8_t kindOfPlayer1(uint8_t entry) { return entry & 0x0F; }
+inline constexpr uint8_t kindOfPlayer2(uint8_t entry) { return entry >> 4; }
+inline constexpr uint8_t kindOf(uint8_t entry, uint64_t player) {
+    return player == 1 ? kindOfPlayer1(entry) : kindOfPlayer2(entry);
+}
+
+// Builds HalfReverseTable and WindowKindTable, then ShapeTable from them.
+void buildShapeTable();
+
+// The kind a window has by the classification rule alone, before the stored departures.
+ShapeKind windowKindByRule(int windowIndex);
+
+// Windows whose centre must be empty and whose stored kind departs from the rule.
+bool isNoShapeFamily(int windowIndex);
+bool isOneStepLower(int windowIndex);
+
+// A window written from its first square to its last, 'x' an own stone and '.' an empty
+// square, as a window index. Returns 0 for text that is empty, too long or holds other bytes.
+int windowIndexFromText(std::string_view text);
