@@ -5,10 +5,6 @@
 
 #include "board/types.h"
 
-using LineWord = uint64_t;
-using LineCode = uint64_t;
-using PositionHash = uint64_t;
-
 // Line directions, in the order of CellRecord::lineCodes.
 enum Direction : int { Vertical = 0, Horizontal = 1, Diagonal = 2, AntiDiagonal = 3 };
 inline constexpr int DirectionCount = 4;

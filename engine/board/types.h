@@ -22,6 +22,12 @@ struct Move {
 // Square (0, 0) is always border, so it never names a legal move.
 inline constexpr Move NoMove{0, 0};
 
+// One line of the padded board, two bits (a CellState) per square.
+using LineWord = uint64_t;
+// The 11 squares centred on a square along one line, two bits each, 22 bits in all.
+using LineCode = uint64_t;
+using PositionHash = uint64_t;
+
 struct ScoredMove {
     Move move;
     int32_t score = 0;

@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "board/board.h"
+#include "board/board_check.h"
+#include "board_fixture.h"
+#include "shapes/shape_table.h"
+
+namespace {
+
+// Everything make and unmake must restore, copied out of a board.
+struct Snapshot {
+    uint64_t sideToMove;
+    PositionHash hash;
+    CellState squares[BoardArraySize][BoardArraySize];
+    LineWord words[DirectionCount][BoardArraySize];
+    int32_t proximity[BoardArraySize][BoardArraySize];
+    ShapeCounts counts;
+    std::vector<HistoryEntry> moves;
+    std::vector<ShapeCounts> countsHistory;
+
+    explicit Snapshot(const Board& b)
+        : sideToMove(b.sideToMove), hash(b.hash), counts(b.shapeCounts), moves(b.moveHistory),
+          countsHistory(b.countsHistory) {
+        std::memcpy(squares, b.squares, sizeof squares);
+        for (int d = 0; d < DirectionCount; ++d)
+            std::memcpy(words[d], lineWords(b, d), sizeof words[d]);
+        for (int x = 0; x < BoardArraySize; ++x)
+            for (int y = 0; y < BoardArraySize; ++y) proximity[x][y] = b.cells[x][y].proximity;
+    }
+
+    bool operator==(const Snapshot& o) const {
+        auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+        if (moves.size() != o.moves.size()) return false;
+        for (size_t i = 0; i < moves.size(); ++i)
+            if (!(moves[i].move == o.moves[i].move) || moves[i].player != o.moves[i].player)
+                return false;
+        return sideToMove == o.sideToMove && hash == o.hash && same(squares, o.squares) &&
+               same(words, o.words) && same(proximity, o.proximity) && counts == o.counts &&
+               countsHistory == o.countsHistory;
+    }
+};
+
+std::vector<Move> emptySquares(const Board& b) {
+    std::vector<Move> empty;
+    for (int x = b.margin; x < b.limit; ++x)
+        for (int y = b.margin; y < b.limit; ++y)
+            if (b.squares[x][y] == Empty)
+                empty.push_back(Move{static_cast<uint8_t>(x), static_cast<uint8_t>(y)});
+    return empty;
+}
+
+}  // namespace
+
+TEST(BoardConstruction, LayoutOfA15Board) {
+    Board b(15);
+    EXPECT_EQ(b.size, 15);
+    EXPECT_EQ(b.paddedSize, 25);
+    EXPECT_EQ(b.margin, 5);
+    EXPECT_EQ(b.limit, 20);
+    EXPECT_EQ(b.sideToMove, 1u);
+    EXPECT_EQ(b.squares[4][10], Border);
+    EXPECT_EQ(b.squares[20][10], Border);
+    EXPECT_EQ(b.squares[5][5], Empty);
+    EXPECT_EQ(b.squares[19][19], Empty);
+    EXPECT_TRUE(b.moveHistory.empty());
+    ASSERT_EQ(b.countsHistory.size(), 1u);
+    EXPECT_EQ(b.countsHistory[0], ShapeCounts{});
+    EXPECT_EQ(b.hash, 0u);
+    EXPECT_EQ(checkBoard(b), "");
+}
+
+TEST(BoardConstruction, LineIndexing) {
+    Board b(15);
+    const LinePlace diag = linePlace(b, Diagonal, 5, 10);
+    EXPECT_EQ(diag.word, 10 - 5 + 20 + 4);
+    EXPECT_EQ(diag.position, 5);
+    const LinePlace anti = linePlace(b, AntiDiagonal, 19, 10);
+    EXPECT_EQ(anti.word, 29);
+    EXPECT_EQ(anti.position, 24 - 10);
+
+    // Along every line, the next square in the direction's step has the next position.
+    for (int d = 0; d < DirectionCount; ++d)
+        for (int x = 1; x < 24; ++x)
+            for (int y = 1; y < 24; ++y) {
+                const LinePlace here = linePlace(b, d, x, y);
+                const LinePlace next = linePlace(b, d, x + DirectionDx[d], y + DirectionDy[d]);
+                ASSERT_EQ(next.word, here.word) << d << " " << x << " " << y;
+                ASSERT_EQ(next.position, here.position + 1) << d << " " << x << " " << y;
+            }
+}
+
+TEST(BoardConstruction, CodeOfAnEdgeSquareSeesTheBorder) {
+    Board b(15);
+    // Square (7, 5), direction 0: squares 0..4 of the code are y = 0..4, all border.
+    const LineCode code = lineCodeAt(b, Vertical, 7, 5);
+    for (int i = 0; i < 11; ++i)
+        EXPECT_EQ((code >> (2 * i)) & 3, i < 5 ? 3u : 0u) << "square " << i;
+}
+
+TEST(CodeAt, WrapsTheShiftForLowPositions) {
+    const LineWord word = 0xC000000000000000ull | 0x3;  // position 31 and position 0 set
+    EXPECT_EQ(codeAt(word, 5), 0x3u);                   // bits 0..21
+    EXPECT_EQ(codeAt(word, 4), 0x3u);                   // shift 62: only the top two bits remain
+    EXPECT_EQ(codeAt(word, 0), (word >> 54) & 0x3FFFFF);
+}
+
+TEST(Make, FirstStoneOnA15Board) {
+    Board b(15);
+    b.cells[12][18].valid = 1;
+    b.cells[12][12].valid = 1;
+    b.cells[12][17].valid = 1;
+    b.cells[7][7].valid = 1;
+    make(b, Move{12, 12}, 1);
+    EXPECT_EQ(b.sideToMove, 2u);
+    ASSERT_EQ(b.moveHistory.size(), 1u);
+    ASSERT_EQ(b.countsHistory.size(), 2u);
+    EXPECT_EQ(b.countsHistory[1], b.shapeCounts);
+    for (auto [x, y] : {std::pair{11, 11}, {12, 13}, {13, 12}, {11, 12}, {13, 13}, {11, 13}})
+        EXPECT_EQ(b.cells[x][y].proximity, 2) << x << "," << y;
+    for (auto [x, y] : {std::pair{10, 10}, {12, 14}, {14, 12}, {10, 14}, {14, 10}})
+        EXPECT_EQ(b.cells[x][y].proximity, 1) << x << "," << y;
+    EXPECT_EQ(b.cells[12][15].proximity, 0);
+    EXPECT_EQ(b.cells[12][17].valid, 0);
+    EXPECT_EQ(b.cells[7][7].valid, 0);
+    EXPECT_EQ(b.cells[12][18].valid, 1);
+    EXPECT_EQ(b.cells[12][12].valid, 1);
+    EXPECT_EQ(checkBoard(b), "");
+}
+
+TEST(Make, OccupiedNeighboursKeepCounting) {
+    Board b(15);
+    make(b, Move{12, 12}, 1);
+    make(b, Move{0 + 5, 0 + 5}, 2);
+    make(b, Move{12, 13}, 1);
+    EXPECT_EQ(b.cells[12][12].proximity, 2);
+    EXPECT_EQ(b.cells[12][13].proximity, 2);
+}
+
+TEST(Make, ThreeThatOpensAtTheNeighbourIsTalliedAsThree) {
+    // Row 7: player 2 holds x = 5, 6, 7; player 1 plays x = 2. With (2, 7) empty, player 2's
+    // window through it reaches only to x = 7, so its kind there is Three; after the stone the
+    // neighbour (3, 7) sees ..ooo. and its kind is OpenThree, which is tallied as Three.
+    auto b = boardFromRows(15, {
+                                   "x.............x",
+                                   "...............",
+                                   "...............",
+                                   "...............",
+                                   "...............",
+                                   "...............",
+                                   "...............",
+                                   ".....ooo.......",
+                                   "...............",
+                                   "...............",
+                                   "...............",
+                                   "...............",
+                                   "...............",
+                                   "...............",
+                                   "x..............",
+                               });
+    const Move s = at(2, 7);
+    ASSERT_EQ(kindOfPlayer2(ShapeTable[lineCodeAt(*b, Horizontal, s.x, s.y)]), Three);
+    const ShapeCounts before = b->shapeCounts;
+    make(*b, s, 1);
+    ASSERT_EQ(kindOfPlayer2(ShapeTable[lineCodeAt(*b, Horizontal, s.x + 1, s.y)]), OpenThree);
+    // The three that left s comes back at the neighbour; no open three appears.
+    EXPECT_EQ(b->shapeCounts.p2[Three], before.p2[Three]);
+    EXPECT_EQ(b->shapeCounts.p2[OpenThree], before.p2[OpenThree]);
+}
+
+TEST(Make, OpenThreeWithoutAThreeBeforeIsTalliedAsFound) {
+    // Player 2 holds x = 6, 7, 8 of row 7; at the empty (4, 7) its kind is OpenThree, and the
+    // neighbour (5, 7) keeps OpenThree after player 1 plays (4, 7).
+    auto b = boardFromRows(15, {
+                                   "x.............x",
+                                   "...............",
+                                   "...............",
+                                   "...............",
+                                   "...............",
+                                   "...............",
+                                   "...............",
+                                   "......ooo......",
+                                   "...............",
+                                   "...............",
+                                   "...............",
+                                   "...............",
+                                   "...............",
+                                   "...............",
+                                   "x..............",
+                               });
+    const Move s = at(4, 7);
+    const uint8_t kindAtS = kindOfPlayer2(ShapeTable[lineCodeAt(*b, Horizontal, s.x, s.y)]);
+    ASSERT_NE(kindAtS, Three);
+    const ShapeCounts before = b->shapeCounts;
+    make(*b, s, 1);
+    ASSERT_EQ(kindOfPlayer2(ShapeTable[lineCodeAt(*b, Horizontal, s.x + 1, s.y)]), OpenThree);
+    const int openThreeChange = static_cast<uint8_t>(b->shapeCounts.p2[OpenThree] -
+                                                     before.p2[OpenThree]);
+    EXPECT_EQ(openThreeChange, kindAtS == OpenThree ? 0 : 1);
+}
+
+TEST(Make, EdgeStoneLooksUpTheBorderNeighbour) {
+    Board b(15);
+    make(b, Move{9, 5}, 1);  // y = 5: the near square (9, 4) is border, at position 4
+    EXPECT_EQ(checkBoard(b), "");
+    // Four decrements and four increments for the mover, eight increments for the other.
+    int moverTotal = 0, otherTotal = 0;
+    for (int k = 0; k < ShapeKindCount; ++k) {
+        moverTotal += static_cast<int8_t>(b.shapeCounts.p1[k]);
+        otherTotal += static_cast<int8_t>(b.shapeCounts.p2[k]);
+    }
+    EXPECT_EQ(moverTotal, 0);
+    EXPECT_EQ(otherTotal, 4);
+}
+
+TEST(MakeUnmake, RandomGamesRestoreEveryFieldBitForBit) {
+    for (int size : {6, 15, 20, 22}) {
+        std::mt19937 rng(1234 + size);
+        for (int game = 0; game < 6; ++game) {
+            auto b = std::make_unique<Board>(size);
+            const Snapshot empty(*b);
+            std::vector<Move> squares = emptySquares(*b);
+            std::shuffle(squares.begin(), squares.end(), rng);
+            for (Move m : squares) {
+                const Snapshot before(*b);
+                make(*b, m, b->sideToMove);
+                ASSERT_EQ(checkBoard(*b), "") << "size " << size;
+                unmake(*b);
+                ASSERT_TRUE(Snapshot(*b) == before) << "size " << size;
+                make(*b, m, b->sideToMove);
+            }
+            // A full board, then taken back stone by stone.
+            while (!b->moveHistory.empty()) {
+                unmake(*b);
+                ASSERT_EQ(checkBoard(*b), "");
+            }
+            EXPECT_TRUE(Snapshot(*b) == empty);
+        }
+    }
+}
+
+TEST(MakeUnmake, CorrectionOfTheCurrentPositionSurvivesALaterMove) {
+    auto b = boardFromRows(15, {"", "", "", "", "", "", "", ".....xo"});
+    b->shapeCounts.p1[Four] = 7;
+    b->countsHistory.back() = b->shapeCounts;
+    make(*b, at(1, 1), b->sideToMove);
+    unmake(*b);
+    EXPECT_EQ(b->shapeCounts.p1[Four], 7);
+    // The correction belongs to that position and goes with its own stone.
+    unmake(*b);
+    make(*b, at(6, 7), 2);
+    EXPECT_NE(b->shapeCounts.p1[Four], 7);
+}
+
+TEST(Reset, EmptiesTheBoard) {
+    auto b = boardFromRows(15, {"xox", ".o.", "x.."});
+    reset(*b);
+    EXPECT_TRUE(b->moveHistory.empty());
+    ASSERT_EQ(b->countsHistory.size(), 1u);
+    EXPECT_EQ(b->countsHistory[0], ShapeCounts{});
+    EXPECT_EQ(b->shapeCounts, ShapeCounts{});
+    EXPECT_EQ(b->hash, 0u);
+    EXPECT_EQ(b->sideToMove, 1u);
+    EXPECT_EQ(checkBoard(*b), "");
+}
