@@ -1,0 +1,46 @@
+#include "movegen/candidates.h"
+
+#include "shapes/shape_table.h"
+#include "shapes/weights.h"
+
+void refreshCell(const Board& b, CellRecord& cell) {
+    for (int k = 0; k < ShapeKindCount; ++k) cell.kindCounts1[k] = cell.kindCounts2[k] = 0;
+    for (int d = 0; d < DirectionCount; ++d) {
+        const LineCode code = lineCodeAt(b, d, cell.move.x, cell.move.y);
+        cell.lineCodes[d] = code;
+        ++cell.kindCounts1[kindOfPlayer1(ShapeTable[code ^ 0x400])];
+        ++cell.kindCounts2[kindOfPlayer2(ShapeTable[code ^ 0x800])];
+    }
+}
+
+void scanCandidates(Board& b) {
+    b.candidateCells.clear();
+    for (int x = b.margin; x < b.limit; ++x) {
+        CellRecord* column = b.cells[x];
+        const CellState* squares = b.squares[x];
+        for (int y = b.margin; y < b.limit; ++y) {
+            CellRecord& cell = column[y];
+            if (cell.proximity < 2 || squares[y] != Empty) continue;
+            if (!cell.valid) refreshCell(b, cell);
+            cell.valid = 1;
+            b.candidateCells.push_back(cell);
+        }
+    }
+}
+
+int32_t candidateScore(const CellRecord& c, uint64_t mover) {
+    const uint8_t* own = mover == 1 ? c.kindCounts1 : c.kindCounts2;
+    const uint8_t* other = mover == 1 ? c.kindCounts2 : c.kindCounts1;
+    int32_t ownSum = 0, otherSum = 0;
+    for (int k = 0; k <= Five; ++k) {
+        ownSum += MoveWeights[k] * static_cast<int8_t>(own[k]);
+        otherSum += MoveWeights[k] * static_cast<int8_t>(other[k]);
+    }
+    return ownSum + otherSum / 2;
+}
+
+void staleCountCheck(Board& b, uint64_t player, std::initializer_list<ShapeKind> kinds) {
+    uint8_t* counts = b.shapeCounts.of(player);
+    for (ShapeKind k : kinds) counts[k] = 0;
+    b.countsHistory.back() = b.shapeCounts;
+}

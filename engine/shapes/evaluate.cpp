@@ -1,0 +1,39 @@
+#include "shapes/evaluate.h"
+
+#include "shapes/weights.h"
+
+namespace {
+
+int8_t signedCount(uint8_t raw) { return static_cast<int8_t>(raw); }
+
+// The tests for the position after the mover's opponent, last, has moved.
+int32_t judgeLastMove(const uint8_t* last, const uint8_t* toMove, int32_t verdict) {
+    if (toMove[Four] != 0 || toMove[OpenFour] != 0) return 0;
+    if (last[OpenFour] != 0) return verdict;
+    if (signedCount(last[Four]) >= 2) return verdict;
+    if (toMove[Three] != 0 || toMove[OpenThree] != 0) return 0;
+    if (signedCount(last[Four]) + signedCount(last[OpenThree]) >= 2) return verdict;
+    return 0;
+}
+
+}  // namespace
+
+int32_t evaluate(const Board& b) {
+    const bool lastWasPlayer1 = b.moveHistory.back().player == 1;
+    const uint8_t* mine = lastWasPlayer1 ? b.shapeCounts.p2 : b.shapeCounts.p1;
+    const uint8_t* theirs = lastWasPlayer1 ? b.shapeCounts.p1 : b.shapeCounts.p2;
+    int32_t score = 0;
+    for (int k = 0; k <= Five; ++k)
+        score += EvalWeights[k] * static_cast<int8_t>(static_cast<uint8_t>(mine[k] - theirs[k]));
+    return score;
+}
+
+int32_t gameState(const Board& b) {
+    const uint8_t* c1 = b.shapeCounts.p1;
+    const uint8_t* c2 = b.shapeCounts.p2;
+    if (signedCount(c1[Five]) > 0) return 1;
+    if (signedCount(c2[Five]) > 0) return 2;
+    // Player 1 always places the first stone, so the parity tells who moved last.
+    if (b.moveHistory.size() % 2 == 1) return judgeLastMove(c1, c2, 1);
+    return judgeLastMove(c2, c1, -1);
+}

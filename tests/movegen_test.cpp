@@ -1,0 +1,279 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "board/board.h"
+#include "board_fixture.h"
+#include "movegen/candidates.h"
+#include "movegen/generate.h"
+
+namespace {
+
+using Square = std::pair<int, int>;  // protocol x, y
+
+std::vector<Square> squaresOf(const MoveList& list) {
+    std::vector<Square> squares;
+    for (const ScoredMove& m : list) squares.emplace_back(m.move.x - 5, m.move.y - 5);
+    return squares;
+}
+
+std::set<Square> candidateSquares(const Board& b) {
+    std::set<Square> squares;
+    for (const CellRecord& c : b.candidateCells) squares.emplace(c.move.x - 5, c.move.y - 5);
+    return squares;
+}
+
+MoveList generate(Board& b) {
+    MoveList list;
+    generateMoves(b, list);
+    return list;
+}
+
+bool sortedByScore(const MoveList& list) {
+    return std::is_sorted(list.begin(), list.end(),
+                          [](const ScoredMove& a, const ScoredMove& b) { return a.score > b.score; });
+}
+
+// Player 1 (x) to move in all of these unless the x stones outnumber the o stones.
+const std::vector<std::string> OwnOpenFour = {
+    "o.............o", "", "", "", "", "", "", "...xxxx", "", "", "", "", "", "", "o.............o"};
+const std::vector<std::string> OwnVerticalOpenFour = {
+    "o.............o", "", "...x", "...x", "...x", "...x", "", "", "", "", "", "", "", "",
+    "o.............o"};
+const std::vector<std::string> OpponentFour = {
+    "x.............x", "", "", "", "", "", "", "..xoooo", "", "", "", "", "", "", "x.............."};
+const std::vector<std::string> OwnOpenThree = {
+    "o.............o", "", "", "", "", "", "", ".....xxx", "", "", "", "", "", "", "o.............."};
+const std::vector<std::string> OpponentOpenThree = {
+    "x.............x", "", "", "", "", "", "", ".....ooo", "", "", "", "", "", "", "x.............."};
+const std::vector<std::string> OpponentSplitThree = {
+    "x.............x", "", "", "", "", "", "", ".....oo.o", "", "", "", "", "", "", "x.............."};
+const std::vector<std::string> OpponentSplitThreeAndOwnThree = {
+    "", "", "", "", "", "", "", ".....oo.o", "", "", "", "", "xxx", "", ""};
+const std::vector<std::string> Quiet = {"", "", "", "", "", "", "......x", ".......o", "", "", ""};
+
+}  // namespace
+
+TEST(GenerateMoves, FiveSquareComesFirstInScanOrder) {
+    const struct {
+        const std::vector<std::string>* rows;
+        Square expected;
+    } cases[] = {{&OwnOpenFour, {2, 7}}, {&OwnVerticalOpenFour, {3, 1}}};
+    for (const auto& c : cases) {
+        auto b = boardFromRows(15, *c.rows);
+        ASSERT_NE(b->shapeCounts.p1[OpenFour] | b->shapeCounts.p1[Four], 0);
+        const MoveList list = generate(*b);
+        EXPECT_EQ(squaresOf(list), std::vector<Square>{c.expected});
+        EXPECT_GE(list[0].score, 10000);
+    }
+}
+
+TEST(GenerateMoves, BlocksTheOpponentsFive) {
+    auto b = boardFromRows(15, OpponentFour);
+    ASSERT_NE(b->shapeCounts.p2[Four], 0);
+    const MoveList list = generate(*b);
+    EXPECT_EQ(squaresOf(list), (std::vector<Square>{{7, 7}}));
+    EXPECT_GE(list[0].score, 5000);
+}
+
+TEST(GenerateMoves, OwnOpenThreeBecomesAnOpenFour) {
+    auto b = boardFromRows(15, OwnOpenThree);
+    ASSERT_NE(b->shapeCounts.p1[OpenThree], 0);
+    EXPECT_EQ(squaresOf(generate(*b)), (std::vector<Square>{{4, 7}}));
+}
+
+TEST(GenerateMoves, AnswersToTheOpponentsOpenThree) {
+    const struct {
+        const char* name;
+        const std::vector<std::string>* rows;
+        std::vector<Square> expected;
+    } cases[] = {
+        // The two open-four squares; the squares beyond them are too far to be candidates.
+        {"straight three", &OpponentOpenThree, {{4, 7}, {8, 7}}},
+        // The open-four square, and the squares on the three's line inside its window.
+        {"split three", &OpponentSplitThree, {{4, 7}, {7, 7}, {9, 7}}},
+        // The mover's four at (3, 12) gains a tempo and is listed too.
+        {"split three and own three", &OpponentSplitThreeAndOwnThree,
+         {{3, 12}, {4, 7}, {7, 7}, {9, 7}}},
+    };
+    for (const auto& c : cases) {
+        auto b = boardFromRows(15, *c.rows);
+        ASSERT_NE(b->shapeCounts.p2[OpenThree], 0) << c.name;
+        ASSERT_EQ(b->shapeCounts.p1[OpenThree], 0) << c.name;
+        const MoveList list = generate(*b);
+        std::vector<Square> squares = squaresOf(list);
+        std::sort(squares.begin(), squares.end());
+        EXPECT_EQ(squares, c.expected) << c.name;
+        EXPECT_TRUE(sortedByScore(list)) << c.name;
+    }
+}
+
+TEST(GenerateMoves, QuietPositionListsEveryCandidate) {
+    auto b = boardFromRows(15, Quiet);
+    const MoveList list = generate(*b);
+    EXPECT_EQ(list.size(), b->candidateCells.size());
+    std::vector<Square> squares = squaresOf(list);
+    EXPECT_EQ(std::set<Square>(squares.begin(), squares.end()), candidateSquares(*b));
+    EXPECT_EQ(squares.size(), candidateSquares(*b).size());
+    EXPECT_TRUE(sortedByScore(list));
+}
+
+TEST(GenerateMoves, NoCandidatesGiveAnEmptyList) {
+    Board empty(15);
+    EXPECT_TRUE(generate(empty).empty());
+    auto quiet = boardFromRows(15, Quiet);
+    quiet->shapeCounts.p1[Four] = 1;  // a five to find, but no square for it
+    quiet->shapeCounts.p2[OpenThree] = 1;
+    reset(*quiet);
+    EXPECT_TRUE(generate(*quiet).empty());
+}
+
+TEST(GenerateMoves, StaleCountsAreClearedAndTheRulesGoOn) {
+    const struct {
+        const char* name;
+        uint64_t player;
+        ShapeKind kind;
+        std::vector<ShapeKind> cleared;
+    } cases[] = {
+        {"own four without a five square", 1, Four, {Four, OpenFour}},
+        {"own open four without a five square", 1, OpenFour, {Four, OpenFour}},
+        {"opponent four without a five square", 2, Four, {Four, OpenFour}},
+        {"own open three without an open four square", 1, OpenThree, {OpenThree}},
+        {"opponent open three without an open four square", 2, OpenThree, {OpenThree}},
+    };
+    for (const auto& c : cases) {
+        auto b = boardFromRows(15, Quiet);
+        const size_t everything = generate(*b).size();
+        b->shapeCounts.of(c.player)[c.kind] = 3;
+        b->shapeCounts.of(c.player)[OpenFour] = c.kind == OpenThree ? 0 : 2;
+        b->countsHistory.back() = b->shapeCounts;
+        // The corrections leave the quiet position's full list.
+        EXPECT_EQ(generate(*b).size(), everything) << c.name;
+        for (ShapeKind k : c.cleared) {
+            EXPECT_EQ(b->shapeCounts.of(c.player)[k], 0) << c.name << " " << int(k);
+            EXPECT_EQ(b->countsHistory.back().of(c.player)[k], 0) << c.name << " " << int(k);
+        }
+    }
+}
+
+TEST(GenerateMoves, OpponentsOpenFourCountAloneListsEverything) {
+    auto b = boardFromRows(15, Quiet);
+    const size_t everything = generate(*b).size();
+    b->shapeCounts.p2[OpenFour] = 1;
+    EXPECT_EQ(generate(*b).size(), everything);
+    EXPECT_EQ(b->shapeCounts.p2[OpenFour], 1);
+}
+
+TEST(StaleCountCheck, CorrectionLivesAsLongAsItsPosition) {
+    auto b = boardFromRows(15, Quiet);  // player 1 to move
+    b->shapeCounts.p1[Four] = 3;
+    b->countsHistory.back() = b->shapeCounts;
+
+    // A correction made in a child position dies with the child's own stone.
+    make(*b, at(2, 2), 1);
+    ASSERT_EQ(b->shapeCounts.p1[Four], 3);
+    generate(*b);  // player 2 to move: the opponent's four has no five square
+    EXPECT_EQ(b->shapeCounts.p1[Four], 0);
+    unmake(*b);
+    EXPECT_EQ(b->shapeCounts.p1[Four], 3);
+
+    // A correction of the current position survives a later make and unmake.
+    generate(*b);
+    EXPECT_EQ(b->shapeCounts.p1[Four], 0);
+    make(*b, at(2, 2), 1);
+    unmake(*b);
+    EXPECT_EQ(b->shapeCounts.p1[Four], 0);
+}
+
+TEST(CandidateScore, OwnShapesInFullOpponentsHalf) {
+    CellRecord c;
+    c.kindCounts1[OpenThree] = 1;
+    c.kindCounts1[Two] = 1;
+    c.kindCounts1[NoShape] = 2;
+    c.kindCounts2[Four] = 1;
+    c.kindCounts2[NoShape] = 3;
+    EXPECT_EQ(candidateScore(c, 1), 64 + 4 + 64 / 2);
+    EXPECT_EQ(candidateScore(c, 2), 64 + (64 + 4) / 2);
+}
+
+TEST(ScanCandidates, RefreshesOnlyStaleRecordsAndReusesItsArray) {
+    auto b = boardFromRows(15, Quiet);
+    scanCandidates(*b);
+    const CellRecord* storage = b->candidateCells.data();
+    const size_t count = b->candidateCells.size();
+    for (const CellRecord& c : b->candidateCells) ASSERT_EQ(c.valid, 1);
+
+    // A valid record is copied as it is; one that a move touched is refreshed.
+    CellRecord& untouched = b->cells[at(14, 14).x][at(14, 14).y];
+    CellRecord& near = b->cells[at(7, 5).x][at(7, 5).y];
+    make(*b, at(14, 14), 1);
+    unmake(*b);  // (14, 14) is no candidate now, but (7, 5) is still one
+    near.kindCounts1[Five] = 99;
+    near.valid = 0;
+    untouched.kindCounts1[Five] = 99;
+    scanCandidates(*b);
+    EXPECT_EQ(b->candidateCells.data(), storage);
+    EXPECT_EQ(b->candidateCells.size(), count);
+    for (const CellRecord& c : b->candidateCells) EXPECT_NE(c.kindCounts1[Five], 99);
+
+    const Move m = b->candidateCells[0].move;
+    b->cells[m.x][m.y].kindCounts2[OpenOne] = 42;  // valid: kept as it is
+    scanCandidates(*b);
+    EXPECT_EQ(b->candidateCells[0].kindCounts2[OpenOne], 42);
+    b->cells[m.x][m.y].valid = 0;
+    scanCandidates(*b);
+    EXPECT_NE(b->candidateCells[0].kindCounts2[OpenOne], 42);
+}
+
+TEST(RootCandidates, ReachOfOwnAndOpponentStones) {
+    {
+        auto b = boardFromRows(15, {"", "", "", "", "", "", "", ".......x"});  // player 2 to move
+        scanRootCandidates(*b);
+        std::set<Square> expected;
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                if (dx || dy) expected.emplace(7 + dx, 7 + dy);
+        EXPECT_EQ(candidateSquares(*b), expected);
+    }
+    {
+        auto b = boardFromRows(15, {"", "", "", "", "", "", "", ".......x"});
+        b->sideToMove = 1;  // the lone stone is the mover's own
+        scanRootCandidates(*b);
+        std::set<Square> expected;
+        for (int k = 1; k <= 2; ++k)
+            for (int dx = -1; dx <= 1; ++dx)
+                for (int dy = -1; dy <= 1; ++dy)
+                    if (dx || dy) expected.emplace(7 + k * dx, 7 + k * dy);
+        EXPECT_EQ(candidateSquares(*b), expected);
+    }
+}
+
+TEST(RootCandidates, FartherThanTheInteriorScan) {
+    // x to move. (8, 7) is three from x and two from o: 1 + 1 at the root, proximity 1 inside.
+    // (9, 7) is next to o: a candidate in both scans.
+    auto b = boardFromRows(15, {"", "", "", "", "", "", "", ".....x....o"});
+    scanRootCandidates(*b);
+    const std::set<Square> root = candidateSquares(*b);
+    scanCandidates(*b);
+    const std::set<Square> interior = candidateSquares(*b);
+    EXPECT_TRUE(root.count({8, 7}));
+    EXPECT_FALSE(interior.count({8, 7}));
+    EXPECT_TRUE(root.count({9, 7}));
+    EXPECT_TRUE(interior.count({9, 7}));
+    for (const Square& s : interior) EXPECT_TRUE(root.count(s)) << s.first << "," << s.second;
+}
+
+TEST(RootCandidates, ForcingRulesApplyAtTheRoot) {
+    auto b = boardFromRows(15, OwnOpenFour);
+    MoveList list;
+    generateRootMoves(*b, list);
+    EXPECT_EQ(squaresOf(list), (std::vector<Square>{{2, 7}}));
+
+    auto quiet = boardFromRows(15, Quiet);
+    generateRootMoves(*quiet, list = {});
+    EXPECT_EQ(list.size(), quiet->candidateCells.size());
+    EXPECT_TRUE(sortedByScore(list));
+}
