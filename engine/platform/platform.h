@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // The two readings the engine asks of the operating system.
@@ -9,3 +10,8 @@ int64_t monotonicMillis();
 
 // Resident memory of this process in bytes (the working set on Windows); 0 if unknown.
 int64_t residentBytes();
+
+// Zero-filled memory straight from the operating system, given back whole by releaseBlock, so
+// that emptying a cache lowers the resident size at once. Null when the system refuses.
+void* allocateBlock(size_t bytes);
+void releaseBlock(void* block, size_t bytes);

@@ -1,0 +1,16 @@
+#ifndef _WIN32
+
+#include <sys/mman.h>
+
+#include "platform/platform.h"
+
+void* allocateBlock(size_t bytes) {
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return p == MAP_FAILED ? nullptr : p;
+}
+
+void releaseBlock(void* block, size_t bytes) {
+    if (block) munmap(block, bytes);
+}
+
+#endif

@@ -1,0 +1,130 @@
+#include "search/caches.h"
+
+#include <vector>
+
+#include "platform/platform.h"
+#include "search/flat_map.h"
+
+ResidentReader residentReader = residentBytes;
+
+namespace {
+
+// Where a stored list lies in its map's arena.
+struct ListRef {
+    uint32_t chunk;
+    uint32_t offset;
+    uint32_t size;
+};
+
+// One move number's lists: the map holds where each list lies, the lists themselves sit in
+// chunks allocated whole and given back whole when the map is emptied.
+class MoveListMap {
+public:
+    MoveListMap() = default;
+    MoveListMap(const MoveListMap&) = delete;
+    MoveListMap& operator=(const MoveListMap&) = delete;
+    ~MoveListMap() { clear(); }
+
+    bool find(PositionHash h, MoveList& out) const {
+        const ListRef* ref = refs_.find(h);
+        if (!ref) return false;
+        const ScoredMove* first = chunks_[ref->chunk] + ref->offset;
+        out.assign(first, first + ref->size);
+        return true;
+    }
+
+    void store(PositionHash h, const MoveList& list) {
+        const uint32_t size = static_cast<uint32_t>(list.size());
+        if (size > ChunkMoves) return;
+        if (chunks_.empty() || used_ + size > ChunkMoves) {
+            auto* chunk = static_cast<ScoredMove*>(allocateBlock(ChunkBytes));
+            if (!chunk) return;
+            chunks_.push_back(chunk);
+            used_ = 0;
+        }
+        ScoredMove* place = chunks_.back() + used_;
+        for (uint32_t i = 0; i < size; ++i) place[i] = list[i];
+        refs_.store(h, ListRef{static_cast<uint32_t>(chunks_.size() - 1), used_, size});
+        used_ += size;
+    }
+
+    void clear() {
+        refs_.clear();
+        for (ScoredMove* chunk : chunks_) releaseBlock(chunk, ChunkBytes);
+        chunks_.clear();
+        chunks_.shrink_to_fit();
+        used_ = 0;
+    }
+
+    size_t size() const { return refs_.size(); }
+
+private:
+    static constexpr size_t ChunkBytes = 64 * 1024;
+    static constexpr uint32_t ChunkMoves = ChunkBytes / sizeof(ScoredMove);
+
+    FlatHashMap<ListRef, 0> refs_;
+    std::vector<ScoredMove*> chunks_;
+    uint32_t used_ = 0;
+};
+
+FlatHashMap<CacheEntry, 8> TranspositionTable;
+MoveListMap MoveListCache[MoveListMaps];
+FlatHashMap<Move, 8> BestMoveTable;
+
+int64_t lastGuardReading = -1;
+
+}  // namespace
+
+std::optional<CacheEntry> probeEntry(PositionHash h) {
+    const CacheEntry* e = TranspositionTable.find(h);
+    return e ? std::optional<CacheEntry>(*e) : std::nullopt;
+}
+
+void storeEntry(PositionHash h, CacheEntry entry) { TranspositionTable.store(h, entry); }
+
+std::optional<Move> findBestMove(PositionHash h) {
+    const Move* m = BestMoveTable.find(h);
+    return m ? std::optional<Move>(*m) : std::nullopt;
+}
+
+void storeBestMove(PositionHash h, Move m) { BestMoveTable.store(h, m); }
+
+void eraseBestMove(PositionHash h) { BestMoveTable.erase(h); }
+
+bool findMoveList(int moveNumber, PositionHash h, MoveList& out) {
+    if (moveNumber < 0 || moveNumber >= MoveListMaps) return false;
+    return MoveListCache[moveNumber].find(h, out);
+}
+
+void storeMoveList(int moveNumber, PositionHash h, const MoveList& list) {
+    if (moveNumber < 0 || moveNumber >= MoveListMaps) return;
+    MoveListCache[moveNumber].store(h, list);
+}
+
+void clearMoveLists(int first, int last) {
+    if (first < 0) first = 0;
+    if (last >= MoveListMaps) last = MoveListMaps - 1;
+    for (int i = first; i <= last; ++i) MoveListCache[i].clear();
+}
+
+void clearAllCaches() {
+    clearMoveLists(0, MoveListMaps - 1);
+    BestMoveTable.clear();
+    TranspositionTable.clear();
+}
+
+void memoryGuard() {
+    if (residentReader() >= MemoryLimitBytes) clearAllCaches();
+}
+
+void memoryGuardAt(int64_t clockReading) {
+    if (clockReading == lastGuardReading) return;
+    lastGuardReading = clockReading;
+    memoryGuard();
+}
+
+size_t transpositionEntries() { return TranspositionTable.size(); }
+size_t bestMoveEntries() { return BestMoveTable.size(); }
+size_t moveListEntries(int moveNumber) {
+    return moveNumber >= 0 && moveNumber < MoveListMaps ? MoveListCache[moveNumber].size() : 0;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "board/types.h"
+
+// The three position caches, keyed by the position hash, shared by every search of the
+// process. Lists go in and out by copy, so a cache may be emptied while a caller still works
+// on a list it took out.
+
+enum BoundKind : uint8_t { Proven = 0, UpperBound = 1, Exact = 2, LowerBound = 3 };
+
+// Depth of every Proven entry; searched depths never reach it.
+inline constexpr uint8_t ProvenDepth = 99;
+
+struct CacheEntry {
+    uint8_t kind = Proven;
+    uint8_t depth = 0;  // remaining plies of the node that stored it
+    int32_t score = 0;  // for the side to move in that position
+};
+
+// Move numbers with a move-list map of their own.
+inline constexpr int MoveListMaps = 400;
+
+// Resident size at which the memory guard empties every cache (270 MiB).
+inline constexpr int64_t MemoryLimitBytes = 283115520;
+
+// TranspositionTable
+std::optional<CacheEntry> probeEntry(PositionHash h);
+void storeEntry(PositionHash h, CacheEntry entry);
+
+// BestMoveTable: the move that last made the position's node fail high.
+std::optional<Move> findBestMove(PositionHash h);
+void storeBestMove(PositionHash h, Move m);
+void eraseBestMove(PositionHash h);
+
+// MoveListCache: one map per move number (stones on the board). Move numbers of 400 and
+// above have no map: nothing is found and nothing is stored for them.
+bool findMoveList(int moveNumber, PositionHash h, MoveList& out);
+void storeMoveList(int moveNumber, PositionHash h, const MoveList& list);
+// Empties the maps first..last (clamped to the maps that exist).
+void clearMoveLists(int first, int last);
+
+void clearAllCaches();
+
+// Empties every cache when the resident size has reached the limit.
+void memoryGuard();
+// The same from the node search: a clock reading already checked is not checked again.
+void memoryGuardAt(int64_t clockReading);
+
+// Entry counts, for tests and benchmarks.
+size_t transpositionEntries();
+size_t bestMoveEntries();
+size_t moveListEntries(int moveNumber);
+
+// The resident-size reading the guard uses; tests may replace it.
+using ResidentReader = int64_t (*)();
+extern ResidentReader residentReader;

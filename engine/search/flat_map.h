@@ -1,0 +1,151 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#include "platform/platform.h"
+
+// Open-addressing hash map from a 64-bit position hash to a small trivially copyable value:
+// one entry per key, the last store wins, no size limit. The key space is split into
+// 2^SegmentBits segments that grow one at a time by doubling, so a growth step copies only a
+// small part of the map and the memory in flight stays small. Every segment is a block from
+// the operating system, zero-filled (key 0 marks a free slot; the key 0 itself is kept
+// aside), and clear() gives all of them back.
+template <class Value, int SegmentBits>
+class FlatHashMap {
+    static_assert(std::is_trivially_copyable_v<Value>);
+
+public:
+    FlatHashMap() = default;
+    FlatHashMap(const FlatHashMap&) = delete;
+    FlatHashMap& operator=(const FlatHashMap&) = delete;
+    ~FlatHashMap() { clear(); }
+
+    const Value* find(uint64_t key) const {
+        if (key == 0) return hasZeroKey_ ? &zeroValue_ : nullptr;
+        const uint64_t h = mix(key);
+        const Segment& s = segments_[segmentOf(h)];
+        if (!s.slots) return nullptr;
+        for (uint64_t i = h & s.mask;; i = (i + 1) & s.mask) {
+            const Slot& slot = s.slots[i];
+            if (slot.key == key) return &slot.value;
+            if (slot.key == 0) return nullptr;
+        }
+    }
+
+    void store(uint64_t key, const Value& value) {
+        if (key == 0) {
+            if (!hasZeroKey_) ++size_;
+            hasZeroKey_ = true;
+            zeroValue_ = value;
+            return;
+        }
+        const uint64_t h = mix(key);
+        Segment& s = segments_[segmentOf(h)];
+        if (!s.slots || (s.used + 1) * 2 > s.mask + 1) grow(s);
+        // Without memory to grow, a store that finds no free slot is dropped, as after a
+        // clearing; one free slot always remains so that every probe run ends.
+        if (!s.slots || s.used + 1 > s.mask) return;
+        for (uint64_t i = h & s.mask;; i = (i + 1) & s.mask) {
+            Slot& slot = s.slots[i];
+            if (slot.key == key) {
+                slot.value = value;
+                return;
+            }
+            if (slot.key == 0) {
+                slot.key = key;
+                slot.value = value;
+                ++s.used;
+                ++size_;
+                return;
+            }
+        }
+    }
+
+    void erase(uint64_t key) {
+        if (key == 0) {
+            if (hasZeroKey_) --size_;
+            hasZeroKey_ = false;
+            return;
+        }
+        const uint64_t h = mix(key);
+        Segment& s = segments_[segmentOf(h)];
+        if (!s.slots) return;
+        uint64_t hole = h & s.mask;
+        while (s.slots[hole].key != key) {
+            if (s.slots[hole].key == 0) return;
+            hole = (hole + 1) & s.mask;
+        }
+        // Backward-shift deletion: pull later entries of the probe run into the hole when
+        // their home slot does not lie between the hole and their place.
+        for (uint64_t j = (hole + 1) & s.mask; s.slots[j].key != 0; j = (j + 1) & s.mask) {
+            const uint64_t home = mix(s.slots[j].key) & s.mask;
+            const bool stays = hole <= j ? (hole < home && home <= j) : (hole < home || home <= j);
+            if (stays) continue;
+            s.slots[hole] = s.slots[j];
+            hole = j;
+        }
+        s.slots[hole].key = 0;
+        --s.used;
+        --size_;
+    }
+
+    void clear() {
+        for (Segment& s : segments_) {
+            releaseBlock(s.slots, (s.mask + 1) * sizeof(Slot));
+            s = Segment{};
+        }
+        hasZeroKey_ = false;
+        size_ = 0;
+    }
+
+    size_t size() const { return size_; }
+
+private:
+    struct Slot {
+        uint64_t key;
+        Value value;
+    };
+    struct Segment {
+        Slot* slots = nullptr;
+        uint64_t mask = 0;  // capacity - 1
+        uint64_t used = 0;
+    };
+
+    static constexpr uint64_t InitialCapacity = 4096 / sizeof(Slot) < 16 ? 16 : 4096 / sizeof(Slot);
+
+    static uint64_t mix(uint64_t key) {
+        const uint64_t h = key * 0x9E3779B97F4A7C15ull;
+        return h ^ (h >> 29);
+    }
+    static size_t segmentOf(uint64_t h) {
+        if constexpr (SegmentBits == 0) return 0;
+        else return static_cast<size_t>(h >> (64 - SegmentBits));
+    }
+
+    void grow(Segment& s) {
+        const uint64_t capacity = s.slots ? (s.mask + 1) * 2 : InitialCapacity;
+        auto* slots = static_cast<Slot*>(allocateBlock(capacity * sizeof(Slot)));
+        if (!slots) return;
+        const uint64_t mask = capacity - 1;
+        if (s.slots) {
+            for (uint64_t i = 0; i <= s.mask; ++i) {
+                const Slot& old = s.slots[i];
+                if (old.key == 0) continue;
+                uint64_t j = mix(old.key) & mask;
+                while (slots[j].key != 0) j = (j + 1) & mask;
+                slots[j] = old;
+            }
+            releaseBlock(s.slots, (s.mask + 1) * sizeof(Slot));
+        }
+        s.slots = slots;
+        s.mask = mask;
+    }
+
+    Segment segments_[size_t{1} << SegmentBits];
+    bool hasZeroKey_ = false;
+    Value zeroValue_{};
+    size_t size_ = 0;
+};
