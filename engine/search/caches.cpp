@@ -17,7 +17,9 @@ struct ListRef {
 };
 
 // One move number's lists: the map holds where each list lies, the lists themselves sit in
-// chunks allocated whole and given back whole when the map is emptied.
+// chunks allocated whole and given back whole when the map is emptied. Chunks double from
+// 16 KiB to 1 MiB, so that small maps stay small and large ones need few system blocks (the
+// kernel limits how many a process may hold).
 class MoveListMap {
 public:
     MoveListMap() = default;
@@ -28,21 +30,22 @@ public:
     bool find(PositionHash h, MoveList& out) const {
         const ListRef* ref = refs_.find(h);
         if (!ref) return false;
-        const ScoredMove* first = chunks_[ref->chunk] + ref->offset;
+        const ScoredMove* first = chunks_[ref->chunk].moves + ref->offset;
         out.assign(first, first + ref->size);
         return true;
     }
 
     void store(PositionHash h, const MoveList& list) {
         const uint32_t size = static_cast<uint32_t>(list.size());
-        if (size > ChunkMoves) return;
-        if (chunks_.empty() || used_ + size > ChunkMoves) {
-            auto* chunk = static_cast<ScoredMove*>(allocateBlock(ChunkBytes));
-            if (!chunk) return;
-            chunks_.push_back(chunk);
+        if (chunks_.empty() || used_ + size > chunks_.back().capacity) {
+            uint32_t capacity = FirstChunkMoves << (chunks_.size() < 6 ? chunks_.size() : 6);
+            while (capacity < size) capacity *= 2;
+            auto* moves = static_cast<ScoredMove*>(allocateBlock(capacity * sizeof(ScoredMove)));
+            if (!moves) return;
+            chunks_.push_back(Chunk{moves, capacity});
             used_ = 0;
         }
-        ScoredMove* place = chunks_.back() + used_;
+        ScoredMove* place = chunks_.back().moves + used_;
         for (uint32_t i = 0; i < size; ++i) place[i] = list[i];
         refs_.store(h, ListRef{static_cast<uint32_t>(chunks_.size() - 1), used_, size});
         used_ += size;
@@ -50,7 +53,7 @@ public:
 
     void clear() {
         refs_.clear();
-        for (ScoredMove* chunk : chunks_) releaseBlock(chunk, ChunkBytes);
+        for (const Chunk& c : chunks_) releaseBlock(c.moves, c.capacity * sizeof(ScoredMove));
         chunks_.clear();
         chunks_.shrink_to_fit();
         used_ = 0;
@@ -59,11 +62,15 @@ public:
     size_t size() const { return refs_.size(); }
 
 private:
-    static constexpr size_t ChunkBytes = 64 * 1024;
-    static constexpr uint32_t ChunkMoves = ChunkBytes / sizeof(ScoredMove);
+    static constexpr uint32_t FirstChunkMoves = 16 * 1024 / sizeof(ScoredMove);
+
+    struct Chunk {
+        ScoredMove* moves;
+        uint32_t capacity;
+    };
 
     FlatHashMap<ListRef, 0> refs_;
-    std::vector<ScoredMove*> chunks_;
+    std::vector<Chunk> chunks_;
     uint32_t used_ = 0;
 };
 

@@ -26,6 +26,14 @@ inline constexpr int MoveListMaps = 400;
 // Resident size at which the memory guard empties every cache (270 MiB).
 inline constexpr int64_t MemoryLimitBytes = 283115520;
 
+// Whether an entry settles a node searched to `depth` with the window (alpha, beta): a proof
+// at any depth, a bound only at its own depth and on the right side of the window.
+constexpr bool entryAnswers(const CacheEntry& e, int depth, int32_t alpha, int32_t beta) {
+    if (e.depth != depth) return e.kind == Proven;
+    return (e.kind == LowerBound && e.score >= beta) || (e.kind == UpperBound && e.score <= alpha) ||
+           (e.kind == Exact && alpha < e.score && e.score < beta);
+}
+
 // TranspositionTable
 std::optional<CacheEntry> probeEntry(PositionHash h);
 void storeEntry(PositionHash h, CacheEntry entry);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -114,7 +115,8 @@ private:
         uint64_t used = 0;
     };
 
-    static constexpr uint64_t InitialCapacity = 4096 / sizeof(Slot) < 16 ? 16 : 4096 / sizeof(Slot);
+    // A power of two near one page.
+    static constexpr uint64_t InitialCapacity = std::bit_floor(4096 / sizeof(Slot));
 
     static uint64_t mix(uint64_t key) {
         const uint64_t h = key * 0x9E3779B97F4A7C15ull;

@@ -1,0 +1,65 @@
+#include "threats/threat_search.h"
+
+#include "movegen/generate.h"
+#include "protocol/settings.h"
+#include "search/caches.h"
+#include "search/clock.h"
+#include "shapes/evaluate.h"
+#include "threats/threat_moves.h"
+
+uint64_t threatNodeCount = 0;
+
+namespace {
+
+// One list per ply, reused from one node to the next so that the search allocates nothing
+// once the lists have grown.
+constexpr int MaxThreatPlies = 64;
+MoveList plyLists[MaxThreatPlies];
+
+}  // namespace
+
+bool threatSearch(Board& b) { return threatSearchNode(b, true); }
+
+bool threatSearchNode(Board& b, bool attackerToMove) {
+    ++threatNodeCount;
+    Settings& s = EngineSettings;
+
+    // Step 1. Only proofs count here.
+    if (const auto entry = probeEntry(b.hash); entry && entry->kind == Proven)
+        return entry->score == (attackerToMove ? WinScore : LossScore);
+
+    // Step 2. A decided position is lost for the side to move.
+    if (gameState(b) != 0) return !attackerToMove;
+
+    // Step 3. Out of time: the line fails.
+    if (budgetSpent() || reserveReached()) return false;
+
+    // Step 4. Out of depth.
+    if (s.threatPly >= s.threatDepthLimit || s.threatPly >= MaxThreatPlies) return false;
+
+    // Step 5.
+    MoveList& moves = plyLists[s.threatPly];
+    moves.clear();
+    if (s.threatPly <= s.threatFullPlies) generateMoves(b, moves);
+    else if (!attackerToMove) defenceMoves(b, moves);
+    else if (s.threatPly <= s.threatFullPlies + s.threatThreePlies) attackMovesWithThrees(b, moves);
+    else attackMovesFoursOnly(b, moves);
+
+    // Steps 6 and 7. The list stays valid: children use the lists of deeper plies.
+    if (moves.empty()) return false;
+    for (size_t i = 0; i < moves.size(); ++i) {
+        make(b, moves[i].move, b.sideToMove);
+        ++s.threatPly;
+        const bool attackerWins = threatSearchNode(b, !attackerToMove);
+        --s.threatPly;
+        unmake(b);
+        if (attackerToMove && attackerWins) {
+            storeEntry(b.hash, CacheEntry{Proven, ProvenDepth, WinScore});
+            return true;
+        }
+        if (!attackerToMove && !attackerWins) return false;
+    }
+    if (attackerToMove) return false;
+    storeEntry(b.hash, CacheEntry{Proven, ProvenDepth, LossScore});
+    return true;
+}

@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <random>
+#include <unordered_map>
+
+#include "platform/platform.h"
+#include "search/caches.h"
+#include "search/flat_map.h"
+
+namespace {
+
+class CachesTest : public testing::Test {
+protected:
+    void SetUp() override { clearAllCaches(); }
+    void TearDown() override {
+        residentReader = residentBytes;
+        clearAllCaches();
+    }
+};
+
+MoveList listOf(std::initializer_list<int> scores) {
+    MoveList list;
+    uint8_t x = 5;
+    for (int s : scores) list.push_back(ScoredMove{Move{x++, 7}, s});
+    return list;
+}
+
+bool sameList(const MoveList& a, const MoveList& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (!(a[i].move == b[i].move) || a[i].score != b[i].score) return false;
+    return true;
+}
+
+int64_t fakeResident = 0;
+
+}  // namespace
+
+TEST(EntryAnswers, ProofsAtAnyDepthBoundsAtTheirOwnDepth) {
+    const struct {
+        CacheEntry entry;
+        int depth, alpha, beta;
+        bool answers;
+    } cases[] = {
+        {{Proven, 99, WinScore}, 0, -5, 5, true},
+        {{Proven, 99, LossScore}, 9, LossScore, WinScore, true},
+        {{LowerBound, 3, 10}, 3, 0, 10, true},   // score equal to beta answers
+        {{LowerBound, 3, 9}, 3, 0, 10, false},   // beta - 1 does not
+        {{LowerBound, 2, 50}, 3, 0, 10, false},  // another depth
+        {{UpperBound, 3, 0}, 3, 0, 10, true},
+        {{UpperBound, 3, 1}, 3, 0, 10, false},
+        {{Exact, 3, 5}, 3, 0, 10, true},
+        {{Exact, 3, 0}, 3, 0, 10, false},
+        {{Exact, 3, 10}, 3, 0, 10, false},
+        {{Exact, 4, 5}, 3, 0, 10, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(entryAnswers(c.entry, c.depth, c.alpha, c.beta), c.answers)
+            << int(c.entry.kind) << " " << int(c.entry.depth) << " " << c.entry.score;
+}
+
+TEST_F(CachesTest, TranspositionTableLastStoreWins) {
+    EXPECT_FALSE(probeEntry(42).has_value());
+    storeEntry(42, CacheEntry{Exact, 3, 17});
+    storeEntry(42, CacheEntry{Proven, ProvenDepth, WinScore});
+    auto e = probeEntry(42);
+    ASSERT_TRUE(e.has_value());
+    EXPECT_EQ(e->kind, Proven);
+    EXPECT_EQ(e->score, WinScore);
+    storeEntry(42, CacheEntry{UpperBound, 2, -5});  // a proof is replaced like anything else
+    e = probeEntry(42);
+    EXPECT_EQ(e->kind, UpperBound);
+    EXPECT_EQ(e->depth, 2);
+    EXPECT_EQ(e->score, -5);
+    EXPECT_EQ(transpositionEntries(), 1u);
+    storeEntry(0, CacheEntry{Exact, 1, 1});  // the empty board's hash is a key like another
+    EXPECT_TRUE(probeEntry(0).has_value());
+}
+
+TEST_F(CachesTest, BestMoveStoreAndErase) {
+    EXPECT_FALSE(findBestMove(7).has_value());
+    storeBestMove(7, Move{9, 10});
+    storeBestMove(7, Move{11, 12});
+    ASSERT_TRUE(findBestMove(7).has_value());
+    EXPECT_TRUE(*findBestMove(7) == (Move{11, 12}));
+    eraseBestMove(7);
+    EXPECT_FALSE(findBestMove(7).has_value());
+    eraseBestMove(7);
+}
+
+TEST_F(CachesTest, MoveListsAreCopiedInAndOut) {
+    MoveList original = listOf({5, 3, 1});
+    storeMoveList(4, 99, original);
+    original[0].score = 1000;
+    MoveList found;
+    ASSERT_TRUE(findMoveList(4, 99, found));
+    EXPECT_TRUE(sameList(found, listOf({5, 3, 1})));
+    found[1].score = -1;
+    MoveList again;
+    ASSERT_TRUE(findMoveList(4, 99, again));
+    EXPECT_TRUE(sameList(again, listOf({5, 3, 1})));
+    EXPECT_FALSE(findMoveList(5, 99, again));  // each move number has its own map
+
+    storeMoveList(4, 99, listOf({8}));
+    ASSERT_TRUE(findMoveList(4, 99, found));
+    EXPECT_TRUE(sameList(found, listOf({8})));
+
+    // Move numbers without a map store nothing and find nothing.
+    storeMoveList(400, 99, original);
+    EXPECT_FALSE(findMoveList(400, 99, found));
+    EXPECT_FALSE(findMoveList(-1, 99, found));
+}
+
+TEST_F(CachesTest, ClearingMoveListsByRange) {
+    for (int n = 0; n < MoveListMaps; ++n) storeMoveList(n, 1, listOf({n}));
+    const int moves = 10;
+    clearMoveLists(0, moves + 3);
+    MoveList found;
+    for (int n = 0; n <= moves + 3; ++n) EXPECT_FALSE(findMoveList(n, 1, found)) << n;
+    EXPECT_TRUE(findMoveList(moves + 4, 1, found));
+    clearMoveLists(397, 400);  // reaches past the last map
+    EXPECT_FALSE(findMoveList(399, 1, found));
+    EXPECT_TRUE(findMoveList(396, 1, found));
+}
+
+TEST_F(CachesTest, GuardEmptiesAllThreeAtTheLimit) {
+    residentReader = [] { return fakeResident; };
+    const struct {
+        int64_t resident;
+        bool cleared;
+    } cases[] = {{0, false}, {MemoryLimitBytes - 1, false}, {MemoryLimitBytes, true}};
+    for (const auto& c : cases) {
+        storeEntry(1, CacheEntry{Exact, 1, 1});
+        storeBestMove(1, Move{6, 6});
+        storeMoveList(3, 1, listOf({1}));
+        fakeResident = c.resident;
+        memoryGuard();
+        EXPECT_EQ(transpositionEntries() == 0, c.cleared) << c.resident;
+        EXPECT_EQ(bestMoveEntries() == 0, c.cleared) << c.resident;
+        EXPECT_EQ(moveListEntries(3) == 0, c.cleared) << c.resident;
+    }
+}
+
+TEST_F(CachesTest, GuardReadsOncePerClockReading) {
+    static int reads = 0;
+    residentReader = [] {
+        ++reads;
+        return int64_t{0};
+    };
+    reads = 0;
+    memoryGuardAt(8000);
+    memoryGuardAt(8000);
+    memoryGuardAt(8008);
+    EXPECT_EQ(reads, 2);
+}
+
+TEST_F(CachesTest, EmptyingTheCachesGivesTheMemoryBack) {
+    const int64_t start = residentBytes();
+    if (start == 0) GTEST_SKIP() << "no resident-size reading on this platform";
+    // Fill until the process is past the guard's limit.
+    MoveList big(400);
+    for (size_t i = 0; i < big.size(); ++i) big[i] = ScoredMove{Move{5, 5}, int(i)};
+    PositionHash h = 0x9E3779B97F4A7C15ull;
+    for (int i = 0; residentBytes() < MemoryLimitBytes && i < 2000; ++i) {
+        for (int j = 0; j < 1000; ++j) {
+            h = h * 6364136223846793005ull + 1442695040888963407ull;
+            storeEntry(h, CacheEntry{Exact, 2, j});
+            storeBestMove(h, Move{6, 7});
+            storeMoveList(j % MoveListMaps, h, big);
+        }
+    }
+    ASSERT_GE(residentBytes(), MemoryLimitBytes);
+    memoryGuard();
+    EXPECT_EQ(transpositionEntries(), 0u);
+    EXPECT_LT(residentBytes(), start + 64 * 1024 * 1024) << "resident size after the guard";
+}
+
+TEST(FlatHashMap, AgreesWithAStandardMap) {
+    // A 12-byte value makes the slot size no power of two.
+    using Value = std::array<int32_t, 3>;
+    FlatHashMap<Value, 2> map;
+    std::unordered_map<uint64_t, int32_t> reference;
+    std::mt19937_64 rng(7);
+    for (int step = 0; step < 200000; ++step) {
+        // A small key space, so that stores hit existing keys and erases hit stored ones.
+        const uint64_t key = rng() % 5000 * 0x100000001b3ull;
+        switch (rng() % 3) {
+            case 0:
+            case 1:
+                map.store(key, Value{step, 0, -step});
+                reference[key] = step;
+                break;
+            default:
+                map.erase(key);
+                reference.erase(key);
+        }
+        if (step % 1000 == 0) {
+            ASSERT_EQ(map.size(), reference.size());
+            for (const auto& [k, v] : reference) {
+                const Value* found = map.find(k);
+                ASSERT_NE(found, nullptr);
+                ASSERT_EQ((*found)[0], v);
+                ASSERT_EQ((*found)[2], -v);
+            }
+        }
+    }
+    for (uint64_t k = 0; k < 5000; ++k) {
+        const uint64_t key = k * 0x100000001b3ull;
+        EXPECT_EQ(map.find(key) != nullptr, reference.count(key) == 1) << k;
+    }
+    map.clear();
+    EXPECT_EQ(map.size(), 0u);
+    EXPECT_EQ(map.find(0x100000001b3ull), nullptr);
+}
