@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "board/board_check.h"
+#include "board_fixture.h"
+#include "platform/platform.h"
+#include "protocol/settings.h"
+#include "search/caches.h"
+#include "search/clock.h"
+#include "threats/threat_moves.h"
+#include "threats/threat_search.h"
+
+namespace {
+
+using Square = std::pair<int, int>;
+
+int64_t fakeNow = 0;
+
+class ThreatSearchTest : public testing::Test {
+protected:
+    void SetUp() override {
+        initSettings();
+        clearAllCaches();
+        clockSource = [] { return fakeNow; };
+        fakeNow = 1000;
+        turnStartClock = 1000;
+        threatNodeCount = 0;
+    }
+    void TearDown() override {
+        clockSource = monotonicMillis;
+        clearAllCaches();
+        initSettings();
+    }
+};
+
+std::vector<Square> squaresOf(const MoveList& list) {
+    std::vector<Square> squares;
+    for (const ScoredMove& m : list) squares.emplace_back(m.move.x - 5, m.move.y - 5);
+    std::sort(squares.begin(), squares.end());
+    return squares;
+}
+
+template <class Generator>
+std::vector<Square> listed(Board& b, Generator generate) {
+    MoveList list;
+    generate(b, list);
+    EXPECT_TRUE(std::is_sorted(list.begin(), list.end(), [](auto& a, auto& c) {
+        return a.score > c.score;
+    }));
+    return squaresOf(list);
+}
+
+// x to move in each, unless said otherwise.
+const std::vector<std::string> OwnFour = {
+    "o.............o", "", "", "", "", "", "", "..oxxxx", "", "", "", "", "", "", "o.............."};
+const std::vector<std::string> OwnOpenThree = {
+    "o.............o", "", "", "", "", "", "", ".....xxx", "", "", "", "", "", "", "o.............."};
+// x plays (6, 7): a four along row 7 and an open three down column 6 at once, which the
+// game-state test judges won at once.
+const std::vector<std::string> FourThree = {
+    "o.............o", "", "", "", "", "......x", "......x", "..oxxx", "", "", "", "", "", "",
+    "o.............o"};
+// The same, but o has an open three of its own, so the defender's block must be searched.
+const std::vector<std::string> FourThreeAgainstAThree = {
+    "o", "", "", "", "", "......x", "......x", "..oxxx", "", "", "..........ooo", "", "", "", ""};
+const std::vector<std::string> OpponentSplitThree = {
+    "x.............x", "", "", "", "", "", "", ".....oo.o", "", "", "", "", "", "", "x.............."};
+const std::vector<std::string> BothFours = {
+    "", "", "", "", "", "..oxxxx", "", "", "", "xoooo", "", "", "", "", ""};
+const std::vector<std::string> OwnClosedThree = {
+    "o.............o", "", "", "", "", "", "", "..oxxx", "", "", "", "", "", "", ""};
+const std::vector<std::string> Quiet = {"", "", "", "", "", "", "......x", ".......o", "", "", ""};
+
+}  // namespace
+
+TEST_F(ThreatSearchTest, FourWithAFiveSquareWinsAfterOneChild) {
+    auto b = boardFromRows(15, OwnFour);
+    EXPECT_TRUE(threatSearch(*b));
+    EXPECT_EQ(threatNodeCount, 2u);
+}
+
+TEST_F(ThreatSearchTest, WinsAreStoredAndAnsweredFromTheCache) {
+    auto b = boardFromRows(15, FourThreeAgainstAThree);
+    const PositionHash root = b->hash;
+    EXPECT_TRUE(threatSearch(*b));
+    EXPECT_GE(threatNodeCount, 4u) << "attacker, block, attacker, decided";
+    const auto entry = probeEntry(root);
+    ASSERT_TRUE(entry.has_value());
+    EXPECT_EQ(entry->kind, Proven);
+    EXPECT_EQ(entry->depth, ProvenDepth);
+    EXPECT_EQ(entry->score, WinScore);
+    threatNodeCount = 0;
+    EXPECT_TRUE(threatSearch(*b));
+    EXPECT_EQ(threatNodeCount, 1u);
+}
+
+TEST_F(ThreatSearchTest, OpenThreeBecomesAWinningOpenFour) {
+    auto b = boardFromRows(15, OwnOpenThree);
+    EXPECT_TRUE(threatSearch(*b));
+    EXPECT_EQ(threatNodeCount, 2u);
+}
+
+TEST_F(ThreatSearchTest, QuietPositionHasNoThreatWin) {
+    auto b = boardFromRows(15, Quiet);
+    EXPECT_FALSE(threatSearch(*b));
+    EXPECT_FALSE(probeEntry(b->hash).has_value());
+}
+
+TEST_F(ThreatSearchTest, LeavesTheBoardAndThePlyCounterAsFound) {
+    for (const auto* rows : {&OwnFour, &FourThree, &FourThreeAgainstAThree, &Quiet,
+                             &OpponentSplitThree}) {
+        auto b = boardFromRows(15, *rows);
+        const PositionHash hash = b->hash;
+        const std::vector<HistoryEntry> history = b->moveHistory;
+        const uint64_t side = b->sideToMove;
+        threatSearch(*b);
+        EXPECT_EQ(EngineSettings.threatPly, 1);
+        EXPECT_EQ(b->hash, hash);
+        EXPECT_EQ(b->sideToMove, side);
+        ASSERT_EQ(b->moveHistory.size(), history.size());
+        EXPECT_EQ(checkBoard(*b), "");
+    }
+}
+
+TEST_F(ThreatSearchTest, OnlyProofsCountFromTheCache) {
+    auto b = boardFromRows(15, OwnFour);
+    storeEntry(b->hash, CacheEntry{Proven, ProvenDepth, LossScore});
+    b->candidateCells.clear();
+    EXPECT_FALSE(threatSearch(*b));
+    EXPECT_EQ(threatNodeCount, 1u);
+    EXPECT_TRUE(b->candidateCells.empty()) << "no move was generated";
+
+    for (uint8_t kind : {Exact, LowerBound, UpperBound}) {
+        storeEntry(b->hash, CacheEntry{kind, 3, LossScore});
+        EXPECT_TRUE(threatSearch(*b)) << int(kind);
+    }
+}
+
+TEST_F(ThreatSearchTest, DefenderAtTheDepthLimit) {
+    auto decided = boardFromRows(15, OwnFour);
+    make(*decided, at(7, 7), 1);  // five: decided for the defender to move
+    EngineSettings.threatPly = 12;
+    EXPECT_TRUE(threatSearchNode(*decided, false));
+    auto open = boardFromRows(15, Quiet);
+    EXPECT_FALSE(threatSearchNode(*open, false));
+    EngineSettings.threatPly = 1;
+}
+
+TEST_F(ThreatSearchTest, DefenderFacingAnOpenFourIsSettledBeforeReplying) {
+    auto b = boardFromRows(15, OwnOpenThree);
+    make(*b, at(4, 7), 1);  // open four, and the defender has no four
+    ASSERT_NE(b->shapeCounts.p1[OpenFour], 0);
+    b->candidateCells.clear();
+    EXPECT_TRUE(threatSearchNode(*b, false));
+    EXPECT_TRUE(b->candidateCells.empty());
+}
+
+TEST_F(ThreatSearchTest, SpentBudgetFailsAtOnceAndStoresNothing) {
+    auto b = boardFromRows(15, OwnFour);
+    fakeNow = turnStartClock + EngineSettings.turnBudgetMs;
+    EXPECT_FALSE(threatSearch(*b));
+    EXPECT_EQ(threatNodeCount, 1u);
+    EXPECT_EQ(transpositionEntries(), 0u);
+
+    fakeNow = turnStartClock;
+    EngineSettings.timeLeftMs = 200;
+    EXPECT_FALSE(threatSearch(*b));
+}
+
+TEST_F(ThreatSearchTest, LoweredThreePliesLeaveFoursOnly) {
+    // With three plies lowered to 0 the attacker may not open with the three move.
+    auto b = boardFromRows(15, Quiet);
+    auto c = boardFromRows(15, FourThree);
+    EngineSettings.threatThreePlies = 0;
+    EXPECT_TRUE(threatSearch(*c)) << "a four-three is all fours and a forced open four";
+    EXPECT_FALSE(threatSearch(*b));
+}
+
+TEST(ThreatMoves, AttackerListsFoursAndCombiningThrees) {
+    auto b = boardFromRows(15, FourThree);
+    const std::vector<Square> withThrees = listed(*b, attackMovesWithThrees);
+    EXPECT_TRUE(std::count(withThrees.begin(), withThrees.end(), Square{6, 7}));
+    EXPECT_TRUE(std::count(withThrees.begin(), withThrees.end(), Square{7, 7}));
+    const std::vector<Square> foursOnly = listed(*b, attackMovesFoursOnly);
+    EXPECT_EQ(foursOnly, (std::vector<Square>{{6, 7}, {7, 7}}));
+}
+
+TEST(ThreatMoves, FoursOnlyNeedAThree) {
+    auto b = boardFromRows(15, OwnClosedThree);
+    ASSERT_NE(b->shapeCounts.p1[Three], 0);
+    // (7, 7) would make a four too, but it is two squares from the stones: no candidate.
+    EXPECT_EQ(listed(*b, attackMovesFoursOnly), (std::vector<Square>{{6, 7}}));
+    b->shapeCounts.p1[Three] = 0;
+    EXPECT_EQ(listed(*b, attackMovesFoursOnly), std::vector<Square>{});
+}
+
+TEST(ThreatMoves, BothSidesWithFoursTakeTheirOwnFive) {
+    auto b = boardFromRows(15, BothFours);  // x to move
+    EXPECT_EQ(listed(*b, attackMovesWithThrees), (std::vector<Square>{{7, 5}}));
+    EXPECT_EQ(listed(*b, defenceMoves), (std::vector<Square>{{7, 5}}));
+    make(*b, at(10, 10), 1);  // o to move now
+    EXPECT_EQ(listed(*b, attackMovesFoursOnly), (std::vector<Square>{{5, 9}}));
+    EXPECT_EQ(listed(*b, defenceMoves), (std::vector<Square>{{5, 9}}));
+}
+
+TEST(ThreatMoves, DefenceAnswersTheOpenThree) {
+    auto b = boardFromRows(15, OpponentSplitThree);  // x defends against o's three
+    EXPECT_EQ(listed(*b, defenceMoves), (std::vector<Square>{{4, 7}, {7, 7}, {9, 7}}));
+}
+
+TEST(ThreatMoves, DefenceListsNothingWithoutAThreat) {
+    auto b = boardFromRows(15, Quiet);
+    const ShapeCounts before = b->shapeCounts;
+    EXPECT_EQ(listed(*b, defenceMoves), std::vector<Square>{});
+    EXPECT_EQ(b->shapeCounts, before);
+}
+
+TEST(ThreatMoves, DefenceClearsAnOpenThreeWithoutOpenFourSquares) {
+    auto b = boardFromRows(15, Quiet);  // x to move; o gets a three that is not there
+    b->shapeCounts.p2[OpenThree] = 1;
+    b->countsHistory.back() = b->shapeCounts;
+    EXPECT_EQ(listed(*b, defenceMoves), std::vector<Square>{});
+    EXPECT_EQ(b->shapeCounts.p2[OpenThree], 0);
+    EXPECT_EQ(b->countsHistory.back().p2[OpenThree], 0);
+}
+
+TEST(ThreatMoves, StaleFourIsClearedAndTheCasesGoOn) {
+    auto b = boardFromRows(15, OwnOpenThree);
+    b->shapeCounts.p1[Four] = 2;  // no square completes a five
+    b->countsHistory.back() = b->shapeCounts;
+    // The open-three case comes next: the open-four square.
+    EXPECT_EQ(listed(*b, attackMovesWithThrees), (std::vector<Square>{{4, 7}}));
+    EXPECT_EQ(b->shapeCounts.p1[Four], 0);
+    EXPECT_EQ(b->countsHistory.back().p1[Four], 0);
+    make(*b, at(12, 12), 1);
+    unmake(*b);
+    EXPECT_EQ(b->shapeCounts.p1[Four], 0);
+}
+
+TEST(ThreatMoves, NoCandidatesClearEveryTestedCount) {
+    for (auto generate : {attackMovesWithThrees, attackMovesFoursOnly, defenceMoves}) {
+        Board b(15);
+        for (uint8_t* counts : {b.shapeCounts.p1, b.shapeCounts.p2})
+            counts[Four] = counts[OpenFour] = counts[OpenThree] = 1;
+        const bool defence = generate == defenceMoves;
+        EXPECT_EQ(listed(b, generate), std::vector<Square>{});
+        EXPECT_EQ(b.shapeCounts.p1[Four] | b.shapeCounts.p1[OpenFour], 0);
+        EXPECT_EQ(b.shapeCounts.p2[Four] | b.shapeCounts.p2[OpenFour], 0);
+        EXPECT_EQ(b.shapeCounts.p1[OpenThree], 0);
+        if (defence) {
+            EXPECT_EQ(b.shapeCounts.p2[OpenThree], 0);
+        }
+    }
+}
