@@ -14,7 +14,11 @@ namespace {
 
 class CommandLoopTest : public testing::Test {
 protected:
-    void SetUp() override { initSettings(); }
+    // Short moves: these tests are about the replies, not the choice of move.
+    void SetUp() override {
+        initSettings();
+        setTurnTimeout(300);
+    }
     void TearDown() override { initSettings(); }
 
     // Feeds input to the session and returns the reply lines.
@@ -64,6 +68,7 @@ TEST_F(CommandLoopTest, StartAcceptsSixToTwentyTwo) {
     };
     for (const auto& c : cases) {
         initSettings();
+        setTurnTimeout(300);
         session = ProtocolSession{};
         EXPECT_EQ(send(c.input), Lines{c.reply}) << c.input;
         EXPECT_EQ(EngineSettings.boardSize, c.boardSize) << c.input;
@@ -295,6 +300,18 @@ TEST_F(CommandLoopTest, LargeBoardsPastFourHundredStones) {
     ASSERT_EQ(r.size(), 1u);
     expectPlayedMove(r[0], board().moveHistory.back().player);
     EXPECT_EQ(checkBoard(board()), "");
+}
+
+TEST_F(CommandLoopTest, FullBoardLeavesNoMove) {
+    // 6 x 6, every square given: the engine has no square to answer with.
+    send("START 6\n");
+    std::string block = "BOARD\n";
+    for (int i = 0; i < 36; ++i)
+        block += std::to_string(i / 6) + "," + std::to_string(i % 6) + "," + (i % 2 ? "2" : "1") +
+                 "\n";
+    EXPECT_EQ(send(block + "DONE\n"), Lines{"ERROR"});
+    EXPECT_EQ(board().stoneCount(), 36);
+    EXPECT_EQ(send("TURN 0,0\n"), Lines{"ERROR"});
 }
 
 TEST(InputReader, NumbersAndWords) {

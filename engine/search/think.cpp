@@ -1,19 +1,107 @@
 #include "search/think.h"
 
-#include "protocol/settings.h"
+#include <algorithm>
 
-// Until the search lands: the centre on an empty board, else the first empty square.
-void think(Move& out, Board& board) {
-    if (board.moveHistory.empty()) {
+#include "movegen/generate.h"
+#include "protocol/settings.h"
+#include "search/caches.h"
+#include "search/clock.h"
+#include "search/node_search.h"
+
+int iterationDepth = 0;
+
+namespace {
+
+// The search limits for this request from the match time left T; what is set here stays in
+// force for later requests.
+void adaptSettings(int64_t timeLeft, int stones) {
+    Settings& s = EngineSettings;
+    if (timeLeft <= 5000) {
+        s.threatThreePlies = 4;
+    } else if (timeLeft > s.turnBudgetMs) {
+        const SavedSearchSettings& saved = SavedSettings;
+        s.threatFourPlies = saved.threatFourPlies;
+        s.threatThreePlies = saved.threatThreePlies;
+        s.threatFullPlies = saved.threatFullPlies;
+        s.rootWidth = saved.rootWidth;
+        s.turnBudgetMs = saved.turnBudgetMs;
+        s.threatDepthLimit = s.threatFullPlies + s.threatThreePlies + s.threatFourPlies;
+        s.maxDepth = stones <= 5 ? 9 : stones <= 15 ? 8 : saved.maxDepth;
+    } else {
+        s.turnBudgetMs = timeLeft - 1795;
+    }
+}
+
+void sortByScore(MoveList& list) {
+    std::sort(list.begin(), list.end(),
+              [](const ScoredMove& a, const ScoredMove& b) { return a.score > b.score; });
+}
+
+}  // namespace
+
+void think(Move& out, Board& b) {
+    // Step 1.
+    turnStartClock = clockMillis();
+    searchAborted = false;
+
+    // Step 2. The centre of an empty board.
+    const int stones = b.stoneCount();
+    if (stones == 0) {
         const uint8_t centre = static_cast<uint8_t>(EngineSettings.boardSize / 2 + BorderWidth);
         out = Move{centre, centre};
         return;
     }
+
+    // Steps 3 to 5.
+    clearMoveLists(0, stones + 3);
+    MoveList root;
+    generateRootMoves(b, root);
     out = NoMove;
-    for (int x = board.margin; x < board.limit; ++x)
-        for (int y = board.margin; y < board.limit; ++y)
-            if (board.squares[x][y] == Empty) {
-                out = Move{static_cast<uint8_t>(x), static_cast<uint8_t>(y)};
-                return;
+    if (root.empty()) return;  // a full board
+    out = root[0].move;
+    const int64_t timeLeft = EngineSettings.timeLeftMs;
+    adaptSettings(timeLeft, stones);
+
+    // Step 6. Iterative deepening.
+    for (iterationDepth = 2; iterationDepth <= EngineSettings.maxDepth; ++iterationDepth) {
+        memoryGuard();
+        sortByScore(root);
+        if (timeLeft <= 200) {
+            out = root[0].move;
+            return;
+        }
+        while (root.size() > 1 && root.back().score == LossScore) root.pop_back();
+        if (root.size() == 1) {
+            out = root[0].move;
+            return;
+        }
+        if (iterationDepth == EngineSettings.maxDepth &&
+            root.size() > static_cast<size_t>(EngineSettings.rootWidth))
+            root.resize(static_cast<size_t>(EngineSettings.rootWidth));
+
+        out = root[0].move;
+        int32_t best = LossScore;
+        for (ScoredMove& candidate : root) {
+            if (budgetSpent()) break;
+            make(b, candidate.move, b.sideToMove);
+            int32_t v;
+            if (best == LossScore) {
+                v = -searchNode(b, LossScore, WinScore, iterationDepth);
+            } else {
+                // A null window just above the best value; a candidate that reaches it is
+                // searched again for its value.
+                v = -searchNode(b, -best - 1, -best, iterationDepth);
+                candidate.score = v;
+                if (v >= best && v != WinScore) v = -searchNode(b, LossScore, -best, iterationDepth);
             }
+            candidate.score = v;
+            unmake(b);
+            if (v > best) {
+                best = v;
+                out = candidate.move;
+                if (v == WinScore) return;
+            }
+        }
+        if (budgetSpent()) return;
+    }
 }

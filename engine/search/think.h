@@ -2,6 +2,10 @@
 
 #include "board/board.h"
 
-// Chooses the engine's move for the side to move and writes it (board coordinates) into out;
-// NoMove when the board has no empty square. The board is left as it was found.
+// Chooses the engine's move for the side to move and writes it (board coordinates) into out:
+// the centre on an empty board, else the best move of an iterative-deepening search within
+// the time budget; NoMove when no square is left. The board is left as it was found.
 void think(Move& out, Board& board);
+
+// The depth of the current deepening iteration.
+extern int iterationDepth;

@@ -1,0 +1,116 @@
+#include "search/node_search.h"
+
+#include "movegen/generate.h"
+#include "protocol/settings.h"
+#include "search/caches.h"
+#include "search/clock.h"
+#include "shapes/evaluate.h"
+#include "threats/threat_search.h"
+
+bool searchAborted = false;
+uint64_t searchNodeCount = 0;
+
+namespace {
+
+// Each node works on its own copy of its list. Depth falls by one per level, so a list per
+// depth serves every node on the stack without allocating once it has grown.
+MoveList depthLists[256];
+
+// Moves the first entry for m to the front, the entries before it one place back.
+void moveToFront(MoveList& moves, Move m) {
+    for (size_t i = 1; i < moves.size(); ++i) {
+        if (!(moves[i].move == m)) continue;
+        const ScoredMove found = moves[i];
+        for (size_t j = i; j > 0; --j) moves[j] = moves[j - 1];
+        moves[0] = found;
+        return;
+    }
+}
+
+bool isProof(int32_t score) { return score == WinScore || score == LossScore; }
+
+}  // namespace
+
+int32_t searchNode(Board& b, int32_t alpha, int32_t beta, int depth) {
+    ++searchNodeCount;
+    const PositionHash h = b.hash;
+    const int moveNumber = b.stoneCount();
+
+    // Step 1. Probe.
+    if (const auto entry = probeEntry(h); entry && entryAnswers(*entry, depth, alpha, beta))
+        return entry->score;
+
+    // Step 2. Clock and memory.
+    const int64_t now = clockMillis();
+    if (now % 8 == 0) memoryGuardAt(now);
+
+    // Step 3. Decided game: lost for the side to move.
+    if (gameState(b) != 0) {
+        storeEntry(h, CacheEntry{Proven, ProvenDepth, LossScore});
+        return LossScore;
+    }
+
+    // Step 4. Depth 0: the static score, or a win the threat search proves.
+    if (depth == 0) {
+        const int32_t s = evaluate(b);
+        if (s <= -beta || s >= -alpha || !EngineSettings.leafThreatSearch) return s;
+        if (threatSearch(b)) {
+            storeEntry(h, CacheEntry{Proven, ProvenDepth, WinScore});
+            return WinScore;
+        }
+        return s;
+    }
+
+    // Step 5. Candidates: the cached list with the last cutoff move first, or a new list.
+    MoveList& moves = depthLists[depth];
+    moves.clear();
+    if (findMoveList(moveNumber, h, moves)) {
+        if (const auto best = findBestMove(h)) moveToFront(moves, *best);
+    } else {
+        generateMoves(b, moves);
+        storeMoveList(moveNumber, h, moves);
+    }
+
+    // Step 6. Move loop.
+    const int32_t alphaIn = alpha;
+    int32_t best = LossScore;
+    Move bestMove = NoMove;
+    for (size_t i = 0; i < moves.size(); ++i) {
+        const Move m = moves[i].move;
+        make(b, m, b.sideToMove);
+        int32_t v = -searchNode(b, -alpha - 1, -alpha, depth - 1);
+        if (alpha <= v && v < beta) v = -searchNode(b, -beta, -alpha, depth - 1);
+        unmake(b);
+        if (v > best) {
+            best = v;
+            bestMove = m;
+            if (v > alpha) {
+                alpha = v;
+                if (v >= beta) break;
+            }
+        }
+        if (budgetSpent() || reserveReached()) {
+            searchAborted = true;
+            return best;
+        }
+    }
+
+    // Step 7. Store and return.
+    if (searchAborted) {
+        if (isProof(best)) storeEntry(h, CacheEntry{Proven, ProvenDepth, best});
+        return best;
+    }
+    const uint8_t d = static_cast<uint8_t>(depth);
+    if (isProof(best)) {
+        storeEntry(h, CacheEntry{Proven, ProvenDepth, best});
+    } else if (best >= beta) {
+        storeEntry(h, CacheEntry{LowerBound, d, best});
+        storeBestMove(h, bestMove);
+    } else if (best >= alphaIn) {
+        storeEntry(h, CacheEntry{Exact, d, best});
+    } else {
+        storeEntry(h, CacheEntry{UpperBound, d, best});
+        eraseBestMove(h);
+    }
+    return best;
+}
