@@ -23,6 +23,9 @@ protected:
         initSettings();
         clearAllCaches();
         searchNodeCount = 0;
+        // Node searches called directly run as the start of a request.
+        turnStartClock = clockMillis();
+        searchAborted = false;
     }
     void TearDown() override {
         clockSource = monotonicMillis;
