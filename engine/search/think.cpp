@@ -9,6 +9,7 @@
 #include "search/node_search.h"
 
 int iterationDepth = 0;
+int depthOverride = 0;
 
 namespace {
 
@@ -27,6 +28,7 @@ void adaptSettings(int64_t timeLeft, int stones) {
         s.turnBudgetMs = saved.turnBudgetMs;
         s.threatDepthLimit = s.threatFullPlies + s.threatThreePlies + s.threatFourPlies;
         s.maxDepth = stones <= 5 ? 9 : stones <= 15 ? 8 : saved.maxDepth;
+        if (depthOverride != 0) s.maxDepth = depthOverride;
     } else {
         s.turnBudgetMs = timeLeft - 1795;
     }

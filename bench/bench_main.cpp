@@ -1,0 +1,118 @@
+// quintet-bench: searches a fixed set of positions to a fixed depth with an unlimited budget
+// and prints the total node count, the signature that a pure speed change must keep.
+
+#include <chrono>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board/board.h"
+#include "protocol/settings.h"
+#include "protocol/startup.h"
+#include "search/caches.h"
+#include "search/node_search.h"
+#include "search/think.h"
+#include "threats/threat_search.h"
+
+#ifndef QUINTET_BENCH_POSITIONS
+#define QUINTET_BENCH_POSITIONS "bench/positions.txt"
+#endif
+
+namespace {
+
+constexpr int DefaultDepth = 6;
+
+struct Position {
+    int size = 0;
+    std::vector<Move> moves;
+};
+
+bool loadPositions(const char* path, std::vector<Position>& out) {
+    std::ifstream in(path);
+    if (!in) return false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        Position p;
+        fields >> p.size;
+        int x = 0, y = 0;
+        char comma = 0;
+        while (fields >> x >> comma >> y)
+            p.moves.push_back(Move{static_cast<uint8_t>(x + BorderWidth),
+                                   static_cast<uint8_t>(y + BorderWidth)});
+        if (p.size >= MinBoardSize && p.size <= MaxBoardSize) out.push_back(p);
+    }
+    return true;
+}
+
+int usage() {
+    std::printf("usage: quintet-bench [--depth N] [--positions FILE]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int depth = DefaultDepth;
+    const char* path = QUINTET_BENCH_POSITIONS;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--depth" && i + 1 < argc) depth = std::atoi(argv[++i]);
+        else if (arg == "--positions" && i + 1 < argc) path = argv[++i];
+        else return usage();
+    }
+    if (depth < 2 || depth > 20) return usage();
+
+    initEngine();
+    std::vector<Position> positions;
+    if (!loadPositions(path, positions) || positions.empty()) {
+        std::printf("cannot read positions from %s\n", path);
+        return 1;
+    }
+
+    // The memory guard reads the clock and the resident size, neither of which repeats from
+    // run to run: it is left out so that the node count does.
+    residentReader = [] { return int64_t{0}; };
+    depthOverride = depth;
+
+    std::printf("%3s %4s %6s %7s %12s %9s\n", "#", "size", "stones", "move", "nodes", "ms");
+    uint64_t totalNodes = 0;
+    double totalMs = 0;
+    for (size_t i = 0; i < positions.size(); ++i) {
+        const Position& p = positions[i];
+        clearAllCaches();
+        initSettings();
+        SavedSettings.turnBudgetMs = INT64_MAX / 4;
+        EngineSettings.turnBudgetMs = INT64_MAX / 4;
+        EngineSettings.timeLeftMs = INT64_MAX / 2;
+        EngineSettings.boardSize = p.size;
+        auto board = std::make_unique<Board>(p.size);
+        for (Move m : p.moves) make(*board, m, board->sideToMove);
+        searchNodeCount = threatNodeCount = 0;
+
+        const auto start = std::chrono::steady_clock::now();
+        Move chosen = NoMove;
+        think(chosen, *board);
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
+
+        const uint64_t nodes = searchNodeCount + threatNodeCount;
+        totalNodes += nodes;
+        totalMs += ms;
+        const std::string move =
+            std::to_string(chosen.x - BorderWidth) + "," + std::to_string(chosen.y - BorderWidth);
+        std::printf("%3zu %4d %6zu %7s %12" PRIu64 " %9.1f\n", i + 1, p.size, p.moves.size(),
+                    move.c_str(), nodes, ms);
+    }
+    std::printf("Depth: %d\n", depth);
+    std::printf("Signature: %" PRIu64 "\n", totalNodes);
+    std::printf("Time: %.0f ms\n", totalMs);
+    std::printf("Nodes/second: %.0f\n", totalMs > 0 ? totalNodes * 1000.0 / totalMs : 0.0);
+    return 0;
+}

@@ -1,0 +1,184 @@
+// Micro benchmarks of the engine's hot paths (Google Benchmark).
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "board/board.h"
+#include "movegen/candidates.h"
+#include "movegen/generate.h"
+#include "protocol/settings.h"
+#include "protocol/startup.h"
+#include "search/caches.h"
+#include "search/clock.h"
+#include "search/flat_map.h"
+#include "shapes/evaluate.h"
+#include "shapes/shape_table.h"
+#include "threats/threat_search.h"
+
+namespace {
+
+// The bench position on the given line of the positions file: 15 x 15 with 28 stones by
+// default, a middle game with threats on both sides.
+std::unique_ptr<Board> middleGame(int line = 14) {
+    std::ifstream in(QUINTET_BENCH_POSITIONS);
+    std::string text;
+    for (int i = 0; i < line && std::getline(in, text); ++i) {
+    }
+    std::istringstream fields(text);
+    int size = 15, x = 0, y = 0;
+    char comma = 0;
+    fields >> size;
+    auto b = std::make_unique<Board>(size);
+    while (fields >> x >> comma >> y)
+        make(*b, Move{static_cast<uint8_t>(x + 5), static_cast<uint8_t>(y + 5)}, b->sideToMove);
+    return b;
+}
+
+std::vector<Move> emptySquaresNearStones(Board& b) {
+    scanCandidates(b);
+    std::vector<Move> moves;
+    for (const CellRecord& c : b.candidateCells) moves.push_back(c.move);
+    return moves;
+}
+
+void BM_ShapeTableBuild(benchmark::State& state) {
+    for (auto _ : state) {
+        buildShapeTable();
+        benchmark::DoNotOptimize(ShapeTable[12345]);
+    }
+}
+BENCHMARK(BM_ShapeTableBuild)->Unit(benchmark::kMillisecond);
+
+void BM_MakeUnmake(benchmark::State& state) {
+    auto b = middleGame();
+    const std::vector<Move> moves = emptySquaresNearStones(*b);
+    size_t i = 0;
+    for (auto _ : state) {
+        make(*b, moves[i], b->sideToMove);
+        unmake(*b);
+        if (++i == moves.size()) i = 0;
+    }
+    benchmark::DoNotOptimize(b->hash);
+}
+BENCHMARK(BM_MakeUnmake);
+
+void BM_ScanCandidates(benchmark::State& state) {
+    auto b = middleGame();
+    for (auto _ : state) {
+        scanCandidates(*b);
+        benchmark::DoNotOptimize(b->candidateCells.data());
+    }
+}
+BENCHMARK(BM_ScanCandidates);
+
+// A scan after a stone was placed and taken back: the forty window squares are refreshed.
+void BM_ScanAfterMove(benchmark::State& state) {
+    auto b = middleGame();
+    const std::vector<Move> moves = emptySquaresNearStones(*b);
+    size_t i = 0;
+    for (auto _ : state) {
+        make(*b, moves[i], b->sideToMove);
+        unmake(*b);
+        scanCandidates(*b);
+        if (++i == moves.size()) i = 0;
+    }
+}
+BENCHMARK(BM_ScanAfterMove);
+
+void BM_GenerateMoves(benchmark::State& state) {
+    auto b = middleGame(static_cast<int>(state.range(0)));
+    MoveList list;
+    for (auto _ : state) {
+        list.clear();
+        generateMoves(*b, list);
+        benchmark::DoNotOptimize(list.data());
+    }
+}
+BENCHMARK(BM_GenerateMoves)->Arg(14)->Arg(44);
+
+void BM_GenerateRootMoves(benchmark::State& state) {
+    auto b = middleGame();
+    MoveList list;
+    for (auto _ : state) {
+        list.clear();
+        generateRootMoves(*b, list);
+        benchmark::DoNotOptimize(list.data());
+    }
+}
+BENCHMARK(BM_GenerateRootMoves);
+
+void BM_EvaluateAndGameState(benchmark::State& state) {
+    auto b = middleGame();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(evaluate(*b));
+        benchmark::DoNotOptimize(gameState(*b));
+    }
+}
+BENCHMARK(BM_EvaluateAndGameState);
+
+// A threat search that fails, so that nothing is cached and every call does the same work.
+void BM_ThreatSearch(benchmark::State& state) {
+    auto b = middleGame(12);
+    initSettings();
+    EngineSettings.turnBudgetMs = INT64_MAX / 4;
+    EngineSettings.timeLeftMs = INT64_MAX / 2;
+    turnStartClock = clockMillis();
+    clearAllCaches();
+    for (auto _ : state) benchmark::DoNotOptimize(threatSearch(*b));
+    state.counters["nodes/call"] =
+        benchmark::Counter(static_cast<double>(threatNodeCount), benchmark::Counter::kAvgIterations);
+    clearAllCaches();
+}
+BENCHMARK(BM_ThreatSearch);
+
+uint64_t nextKey(uint64_t& state) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return state ^ (state >> 31);
+}
+
+// One store and one probe of a transposition entry, in a table of range(0) entries.
+void BM_CacheStoreProbe(benchmark::State& state) {
+    clearAllCaches();
+    uint64_t seed = 1;
+    for (int64_t i = 0; i < state.range(0); ++i) storeEntry(nextKey(seed), CacheEntry{Exact, 3, 1});
+    uint64_t probe = 99;
+    for (auto _ : state) {
+        const uint64_t key = nextKey(probe);
+        storeEntry(key, CacheEntry{Exact, 3, 7});
+        benchmark::DoNotOptimize(probeEntry(key ^ 1));
+    }
+    clearAllCaches();
+}
+BENCHMARK(BM_CacheStoreProbe)->Arg(1 << 16)->Arg(1 << 20);
+
+// The same with the standard unordered map, for comparison.
+void BM_StdMapStoreProbe(benchmark::State& state) {
+    std::unordered_map<uint64_t, CacheEntry> map;
+    uint64_t seed = 1;
+    for (int64_t i = 0; i < state.range(0); ++i) map[nextKey(seed)] = CacheEntry{Exact, 3, 1};
+    uint64_t probe = 99;
+    for (auto _ : state) {
+        const uint64_t key = nextKey(probe);
+        map[key] = CacheEntry{Exact, 3, 7};
+        auto it = map.find(key ^ 1);
+        benchmark::DoNotOptimize(it);
+    }
+}
+BENCHMARK(BM_StdMapStoreProbe)->Arg(1 << 16)->Arg(1 << 20);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    initEngine();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
