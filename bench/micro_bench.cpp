@@ -68,6 +68,17 @@ void BM_MakeUnmake(benchmark::State& state) {
 }
 BENCHMARK(BM_MakeUnmake);
 
+void BM_MakeUnmakeOneSquare(benchmark::State& state) {
+    auto b = middleGame();
+    const Move m = emptySquaresNearStones(*b)[0];
+    for (auto _ : state) {
+        make(*b, m, b->sideToMove);
+        unmake(*b);
+    }
+    benchmark::DoNotOptimize(b->hash);
+}
+BENCHMARK(BM_MakeUnmakeOneSquare);
+
 void BM_ScanCandidates(benchmark::State& state) {
     auto b = middleGame();
     for (auto _ : state) {

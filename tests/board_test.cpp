@@ -30,7 +30,7 @@ struct Snapshot {
         for (int d = 0; d < DirectionCount; ++d)
             std::memcpy(words[d], lineWords(b, d), sizeof words[d]);
         for (int x = 0; x < BoardArraySize; ++x)
-            for (int y = 0; y < BoardArraySize; ++y) proximity[x][y] = b.cells[x][y].proximity;
+            for (int y = 0; y < BoardArraySize; ++y) proximity[x][y] = b.proximity[x][y];
     }
 
     bool operator==(const Snapshot& o) const {
@@ -111,24 +111,24 @@ TEST(CodeAt, WrapsTheShiftForLowPositions) {
 
 TEST(Make, FirstStoneOnA15Board) {
     Board b(15);
-    b.cells[12][18].valid = 1;
-    b.cells[12][12].valid = 1;
-    b.cells[12][17].valid = 1;
-    b.cells[7][7].valid = 1;
+    b.valid[12][18] = 1;
+    b.valid[12][12] = 1;
+    b.valid[12][17] = 1;
+    b.valid[7][7] = 1;
     make(b, Move{12, 12}, 1);
     EXPECT_EQ(b.sideToMove, 2u);
     ASSERT_EQ(b.moveHistory.size(), 1u);
     ASSERT_EQ(b.countsHistory.size(), 2u);
     EXPECT_EQ(b.countsHistory[1], b.shapeCounts);
     for (auto [x, y] : {std::pair{11, 11}, {12, 13}, {13, 12}, {11, 12}, {13, 13}, {11, 13}})
-        EXPECT_EQ(b.cells[x][y].proximity, 2) << x << "," << y;
+        EXPECT_EQ(b.proximity[x][y], 2) << x << "," << y;
     for (auto [x, y] : {std::pair{10, 10}, {12, 14}, {14, 12}, {10, 14}, {14, 10}})
-        EXPECT_EQ(b.cells[x][y].proximity, 1) << x << "," << y;
-    EXPECT_EQ(b.cells[12][15].proximity, 0);
-    EXPECT_EQ(b.cells[12][17].valid, 0);
-    EXPECT_EQ(b.cells[7][7].valid, 0);
-    EXPECT_EQ(b.cells[12][18].valid, 1);
-    EXPECT_EQ(b.cells[12][12].valid, 1);
+        EXPECT_EQ(b.proximity[x][y], 1) << x << "," << y;
+    EXPECT_EQ(b.proximity[12][15], 0);
+    EXPECT_EQ(b.valid[12][17], 0);
+    EXPECT_EQ(b.valid[7][7], 0);
+    EXPECT_EQ(b.valid[12][18], 1);
+    EXPECT_EQ(b.valid[12][12], 1);
     EXPECT_EQ(checkBoard(b), "");
 }
 
@@ -137,8 +137,8 @@ TEST(Make, OccupiedNeighboursKeepCounting) {
     make(b, Move{12, 12}, 1);
     make(b, Move{0 + 5, 0 + 5}, 2);
     make(b, Move{12, 13}, 1);
-    EXPECT_EQ(b.cells[12][12].proximity, 2);
-    EXPECT_EQ(b.cells[12][13].proximity, 2);
+    EXPECT_EQ(b.proximity[12][12], 2);
+    EXPECT_EQ(b.proximity[12][13], 2);
 }
 
 TEST(Make, ThreeThatOpensAtTheNeighbourIsTalliedAsThree) {

@@ -204,28 +204,27 @@ TEST(ScanCandidates, RefreshesOnlyStaleRecordsAndReusesItsArray) {
     scanCandidates(*b);
     const CellRecord* storage = b->candidateCells.data();
     const size_t count = b->candidateCells.size();
-    for (const CellRecord& c : b->candidateCells) ASSERT_EQ(c.valid, 1);
+    for (const CellRecord& c : b->candidateCells) ASSERT_EQ(b->valid[c.move.x][c.move.y], 1);
 
-    // A valid record is copied as it is; one that a move touched is refreshed.
-    CellRecord& untouched = b->cells[at(14, 14).x][at(14, 14).y];
-    CellRecord& near = b->cells[at(7, 5).x][at(7, 5).y];
-    make(*b, at(14, 14), 1);
-    unmake(*b);  // (14, 14) is no candidate now, but (7, 5) is still one
-    near.kindCounts1[Five] = 99;
-    near.valid = 0;
-    untouched.kindCounts1[Five] = 99;
-    scanCandidates(*b);
-    EXPECT_EQ(b->candidateCells.data(), storage);
-    EXPECT_EQ(b->candidateCells.size(), count);
-    for (const CellRecord& c : b->candidateCells) EXPECT_NE(c.kindCounts1[Five], 99);
-
+    // A valid record is copied as it stands: a value planted in it comes through.
     const Move m = b->candidateCells[0].move;
-    b->cells[m.x][m.y].kindCounts2[OpenOne] = 42;  // valid: kept as it is
+    b->cells[m.x][m.y].kindCounts2[OpenOne] = 42;
     scanCandidates(*b);
     EXPECT_EQ(b->candidateCells[0].kindCounts2[OpenOne], 42);
-    b->cells[m.x][m.y].valid = 0;
+
+    // A stone placed and taken back within five squares along a line makes it stale.
+    make(*b, Move{static_cast<uint8_t>(m.x), static_cast<uint8_t>(m.y + 4)}, b->sideToMove);
+    unmake(*b);
+    EXPECT_EQ(b->valid[m.x][m.y], 0);
     scanCandidates(*b);
     EXPECT_NE(b->candidateCells[0].kindCounts2[OpenOne], 42);
+    EXPECT_EQ(b->valid[m.x][m.y], 1);
+
+    // Every candidate is copied once, into the same storage.
+    EXPECT_EQ(b->candidateCells.data(), storage);
+    EXPECT_EQ(b->candidateCells.size(), count);
+    std::set<Square> distinct = candidateSquares(*b);
+    EXPECT_EQ(distinct.size(), count);
 }
 
 TEST(RootCandidates, ReachOfOwnAndOpponentStones) {

@@ -1,5 +1,7 @@
 #include "board/board.h"
 
+#include <cstring>
+
 #include "board/zobrist.h"
 #include "shapes/shape_table.h"
 
@@ -13,27 +15,32 @@ constexpr size_t MaxStones = MaxBoardSize * MaxBoardSize;
 constexpr int StepOffset[DirectionCount] = {1, BoardArraySize, BoardArraySize + 1,
                                             BoardArraySize - 1};
 
-CellRecord* flatCells(Board& b) { return &b.cells[0][0]; }
-
 void addProximity(Board& b, int index, int near, int ring) {
-    CellRecord* cells = flatCells(b);
+    int32_t* proximity = &b.proximity[0][0];
     for (int d = 0; d < DirectionCount; ++d) {
         const int step = StepOffset[d];
-        cells[index - step].proximity += near;
-        cells[index + step].proximity += near;
-        cells[index - 2 * step].proximity += ring;
-        cells[index + 2 * step].proximity += ring;
+        proximity[index - step] += near;
+        proximity[index + step] += near;
+        proximity[index - 2 * step] += ring;
+        proximity[index + 2 * step] += ring;
     }
 }
 
-// The forty squares within five steps along the four lines have new line codes.
+// The forty squares within five steps along the four lines have new line codes. Along the
+// vertical line they are the ten bytes around s in its column, cleared with two overlapping
+// 8-byte stores and s's own flag put back.
 void invalidateWindow(Board& b, int index) {
-    CellRecord* cells = flatCells(b);
-    for (int d = 0; d < DirectionCount; ++d) {
+    uint8_t* valid = &b.valid[0][0];
+    const uint8_t own = valid[index];
+    constexpr uint64_t zero = 0;
+    std::memcpy(valid + index - 5, &zero, 8);
+    std::memcpy(valid + index - 2, &zero, 8);
+    valid[index] = own;
+    for (int d = 1; d < DirectionCount; ++d) {
         const int step = StepOffset[d];
         for (int k = 1; k <= 5; ++k) {
-            cells[index - k * step].valid = 0;
-            cells[index + k * step].valid = 0;
+            valid[index - k * step] = 0;
+            valid[index + k * step] = 0;
         }
     }
 }
@@ -46,8 +53,12 @@ Board::Board(int n) {
     margin = BorderWidth;
     limit = static_cast<uint8_t>(n + BorderWidth);
     sideToMove = 1;
-    for (auto& column : squares)
-        for (CellState& square : column) square = Border;
+    for (int x = 0; x < BoardArraySize; ++x)
+        for (int y = 0; y < BoardArraySize; ++y) {
+            squares[x][y] = Border;
+            valid[x][y] = 0;
+            proximity[x][y] = 0;
+        }
     for (LineWord& w : xLineWords) w = 0;
     for (LineWord& w : yLineWords) w = 0;
     for (LineWord& w : diagLineWords) w = 0;
@@ -65,56 +76,75 @@ Board::Board(int n) {
                 lineWords(*this, d)[place.word] ^= static_cast<LineWord>(state)
                                                    << (2 * place.position);
             }
-            CellRecord& cell = cells[x][y];
-            cell.move = Move{static_cast<uint8_t>(x), static_cast<uint8_t>(y)};
-            cell.proximity = 0;
-            cell.valid = 0;
+            cells[x][y].move = Move{static_cast<uint8_t>(x), static_cast<uint8_t>(y)};
         }
     }
 }
 
-void make(Board& b, Move s, uint64_t player) {
-    const int x = s.x;
-    const int y = s.y;
-    const uint64_t other = player ^ 3;
-    b.sideToMove ^= 3;
-    b.moveHistory.push_back(HistoryEntry{s, player});
-    b.hash ^= ZobristKeys[x][y][player];
+namespace {
 
+// The four lines through (x, y): word and linePosition per direction, without a branch on the
+// direction.
+struct Lines {
     LineWord* words[DirectionCount];
     int positions[DirectionCount];
+};
+
+inline Lines linesThrough(Board& b, int x, int y) {
+    const int last = b.paddedSize - 1;  // equals limit + 4
+    const int sum = x + y;
+    return Lines{{&b.xLineWords[x], &b.yLineWords[y],
+                  &b.diagLineWords[x >= y ? x - y : (y - x) + last], &b.antiLineWords[sum]},
+                 {y, x, x < y ? x : y, sum <= last ? x : last - y}};
+}
+
+template <int P>
+void makeFor(Board& b, Move s) {
+    constexpr int O = 3 - P;
+    const int x = s.x;
+    const int y = s.y;
+    b.sideToMove ^= 3;
+    b.moveHistory.push_back(HistoryEntry{s, P});
+    b.hash ^= ZobristKeys[x][y][P];
+
+    const Lines lines = linesThrough(b, x, y);
     uint8_t before[DirectionCount];
     for (int d = 0; d < DirectionCount; ++d) {
-        const LinePlace place = linePlace(b, d, x, y);
-        words[d] = &lineWords(b, d)[place.word];
-        positions[d] = place.position;
-        before[d] = ShapeTable[codeAt(*words[d], place.position)];
+        before[d] = ShapeTable[codeAt(*lines.words[d], lines.positions[d])];
         --b.shapeCounts.p1[kindOfPlayer1(before[d])];
         --b.shapeCounts.p2[kindOfPlayer2(before[d])];
     }
 
-    b.squares[x][y] = static_cast<CellState>(player);
-    for (int d = 0; d < DirectionCount; ++d) *words[d] ^= player << (2 * positions[d]);
+    b.squares[x][y] = static_cast<CellState>(P);
+    for (int d = 0; d < DirectionCount; ++d)
+        *lines.words[d] ^= LineWord{P} << (2 * lines.positions[d]);
 
     const int index = x * BoardArraySize + y;
     addProximity(b, index, 2, 1);
     invalidateWindow(b, index);
 
-    uint8_t* mine = b.shapeCounts.of(player);
-    uint8_t* theirs = b.shapeCounts.of(other);
+    uint8_t* mine = P == 1 ? b.shapeCounts.p1 : b.shapeCounts.p2;
+    uint8_t* theirs = P == 1 ? b.shapeCounts.p2 : b.shapeCounts.p1;
     for (int d = 0; d < DirectionCount; ++d) {
-        const LineWord word = *words[d];
-        const int p = positions[d];
-        ++mine[kindOf(ShapeTable[codeAt(word, p)], player)];
+        const LineWord word = *lines.words[d];
+        const int p = lines.positions[d];
+        ++mine[kindOf(ShapeTable[codeAt(word, p)], P)];
         // The opponent's shapes at the two neighbours along the line. An open three that was a
         // closed three through s before the stone is still tallied as a three.
-        const bool wasThree = kindOf(before[d], other) == Three;
-        for (int q = p - 1; q <= p + 1; q += 2) {
-            const uint8_t k = kindOf(ShapeTable[codeAt(word, q)], other);
-            ++theirs[k == OpenThree && wasThree ? uint8_t{Three} : k];
-        }
+        const bool wasThree = kindOf(before[d], O) == Three;
+        const uint8_t k1 = kindOf(ShapeTable[codeAt(word, p - 1)], O);
+        const uint8_t k2 = kindOf(ShapeTable[codeAt(word, p + 1)], O);
+        ++theirs[k1 == OpenThree && wasThree ? uint8_t{Three} : k1];
+        ++theirs[k2 == OpenThree && wasThree ? uint8_t{Three} : k2];
     }
     b.countsHistory.push_back(b.shapeCounts);
+}
+
+}  // namespace
+
+void make(Board& b, Move s, uint64_t player) {
+    if (player == 1) makeFor<1>(b, s);
+    else makeFor<2>(b, s);
 }
 
 void unmake(Board& b) {
@@ -124,11 +154,9 @@ void unmake(Board& b) {
     const int y = last.move.y;
     b.sideToMove = last.player;
     b.hash ^= ZobristKeys[x][y][last.player];
-    for (int d = 0; d < DirectionCount; ++d) {
-        const LinePlace place = linePlace(b, d, x, y);
-        lineWords(b, d)[place.word] ^= static_cast<LineWord>(b.squares[x][y])
-                                       << (2 * place.position);
-    }
+    const Lines lines = linesThrough(b, x, y);
+    const LineWord stone = b.squares[x][y];
+    for (int d = 0; d < DirectionCount; ++d) *lines.words[d] ^= stone << (2 * lines.positions[d]);
     b.squares[x][y] = Empty;
     b.countsHistory.pop_back();
     b.shapeCounts = b.countsHistory.back();

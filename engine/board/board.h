@@ -21,16 +21,17 @@ constexpr LineCode codeAt(LineWord word, int p) {
     return (word >> ((2 * p + 54) & 63)) & 0x3FFFFF;
 }
 
-// Derived data of one square. The layout is 64 bytes so that a candidate copy is one line.
+// The cached threat profile of one square, refreshed by the candidate scans. Whether it is
+// current, and the square's proximity count, live in arrays of their own beside the records
+// (Board::valid, Board::proximity): make and unmake write those for dozens of squares, and a
+// scan reads every square's proximity, so they are kept dense.
 struct CellRecord {
-    uint8_t valid = 0;  // 1 when kindCounts and lineCodes describe the current position
     Move move;
-    int32_t proximity = 0;  // 2 per stone at distance 1 (8 directions), 1 per stone at distance 2
     uint8_t kindCounts1[ShapeKindCount] = {};  // directions in which player 1 would form each kind
     uint8_t kindCounts2[ShapeKindCount] = {};
     LineCode lineCodes[DirectionCount] = {};
 };
-static_assert(sizeof(CellRecord) == 64);
+static_assert(sizeof(CellRecord) == 56);
 
 // The position. A protocol square (x, y) is the board square (x + 5, y + 5); every per-square
 // array is 64 x 64 and indexed [x][y], of which only the padded square of size + 10 is used.
@@ -42,6 +43,12 @@ struct Board {
     uint64_t sideToMove = 1;
     CellState squares[BoardArraySize][BoardArraySize];
     CellRecord cells[BoardArraySize][BoardArraySize];
+    // 1 when the square's record describes the current position; make and unmake clear it on
+    // every square whose line codes they change, the candidate scans refresh and set it.
+    uint8_t valid[BoardArraySize][BoardArraySize];
+    // 2 per stone at distance 1 in the eight directions, 1 per stone at distance 2 along the
+    // four lines; occupied and border squares keep counting.
+    int32_t proximity[BoardArraySize][BoardArraySize];
     LineWord xLineWords[BoardArraySize];     // direction 0: word x, position y
     LineWord yLineWords[BoardArraySize];     // direction 1: word y, position x
     LineWord diagLineWords[BoardArraySize];  // direction 2: lines with x >= y first

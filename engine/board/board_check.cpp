@@ -54,7 +54,7 @@ std::string checkBoard(const Board& b) {
         }
     for (int x = 0; x < BoardArraySize; ++x)
         for (int y = 0; y < BoardArraySize; ++y)
-            if (b.cells[x][y].proximity != proximity[x][y]) return at("proximity", x, y);
+            if (b.proximity[x][y] != proximity[x][y]) return at("proximity", x, y);
     if (b.hash != hash) return "hash";
 
     if (static_cast<int>(b.moveHistory.size()) != stones) return "move history length";

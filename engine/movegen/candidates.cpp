@@ -16,13 +16,14 @@ void refreshCell(const Board& b, CellRecord& cell) {
 void scanCandidates(Board& b) {
     b.candidateCells.clear();
     for (int x = b.margin; x < b.limit; ++x) {
-        CellRecord* column = b.cells[x];
+        const int32_t* proximity = b.proximity[x];
         const CellState* squares = b.squares[x];
+        uint8_t* valid = b.valid[x];
         for (int y = b.margin; y < b.limit; ++y) {
-            CellRecord& cell = column[y];
-            if (cell.proximity < 2 || squares[y] != Empty) continue;
-            if (!cell.valid) refreshCell(b, cell);
-            cell.valid = 1;
+            if (proximity[y] < 2 || squares[y] != Empty) continue;
+            CellRecord& cell = b.cells[x][y];
+            if (!valid[y]) refreshCell(b, cell);
+            valid[y] = 1;
             b.candidateCells.push_back(cell);
         }
     }

@@ -60,8 +60,8 @@ void scanRootCandidates(Board& b) {
         for (int y = b.margin; y < b.limit; ++y) {
             if (reach[x][y] < 2 || b.squares[x][y] != Empty) continue;
             CellRecord& cell = b.cells[x][y];
-            if (!cell.valid) refreshCell(b, cell);
-            cell.valid = 1;
+            if (!b.valid[x][y]) refreshCell(b, cell);
+            b.valid[x][y] = 1;
             b.candidateCells.push_back(cell);
         }
 }
