@@ -66,6 +66,7 @@ Board::Board(int n) {
     candidateCells.reserve(MaxStones);
     moveHistory.reserve(MaxStones);
     countsHistory.reserve(MaxStones + 1);
+    boxHistory.reserve(MaxStones);
     countsHistory.push_back(shapeCounts);
     for (int x = 0; x < paddedSize; ++x) {
         for (int y = 0; y < paddedSize; ++y) {
@@ -83,21 +84,6 @@ Board::Board(int n) {
 
 namespace {
 
-// The four lines through (x, y): word and linePosition per direction, without a branch on the
-// direction.
-struct Lines {
-    LineWord* words[DirectionCount];
-    int positions[DirectionCount];
-};
-
-inline Lines linesThrough(Board& b, int x, int y) {
-    const int last = b.paddedSize - 1;  // equals limit + 4
-    const int sum = x + y;
-    return Lines{{&b.xLineWords[x], &b.yLineWords[y],
-                  &b.diagLineWords[x >= y ? x - y : (y - x) + last], &b.antiLineWords[sum]},
-                 {y, x, x < y ? x : y, sum <= last ? x : last - y}};
-}
-
 template <int P>
 void makeFor(Board& b, Move s) {
     constexpr int O = 3 - P;
@@ -107,7 +93,7 @@ void makeFor(Board& b, Move s) {
     b.moveHistory.push_back(HistoryEntry{s, P});
     b.hash ^= ZobristKeys[x][y][P];
 
-    const Lines lines = linesThrough(b, x, y);
+    const SquareLines lines = linesThrough(b, x, y);
     uint8_t before[DirectionCount];
     for (int d = 0; d < DirectionCount; ++d) {
         before[d] = ShapeTable[codeAt(*lines.words[d], lines.positions[d])];
@@ -138,6 +124,12 @@ void makeFor(Board& b, Move s) {
         ++theirs[k2 == OpenThree && wasThree ? uint8_t{Three} : k2];
     }
     b.countsHistory.push_back(b.shapeCounts);
+    b.boxHistory.push_back(b.stoneBox);
+    StoneBox& box = b.stoneBox;
+    if (s.x < box.loX) box.loX = s.x;
+    if (s.x > box.hiX) box.hiX = s.x;
+    if (s.y < box.loY) box.loY = s.y;
+    if (s.y > box.hiY) box.hiY = s.y;
 }
 
 }  // namespace
@@ -154,12 +146,14 @@ void unmake(Board& b) {
     const int y = last.move.y;
     b.sideToMove = last.player;
     b.hash ^= ZobristKeys[x][y][last.player];
-    const Lines lines = linesThrough(b, x, y);
+    const SquareLines lines = linesThrough(b, x, y);
     const LineWord stone = b.squares[x][y];
     for (int d = 0; d < DirectionCount; ++d) *lines.words[d] ^= stone << (2 * lines.positions[d]);
     b.squares[x][y] = Empty;
     b.countsHistory.pop_back();
     b.shapeCounts = b.countsHistory.back();
+    b.stoneBox = b.boxHistory.back();
+    b.boxHistory.pop_back();
     const int index = x * BoardArraySize + y;
     addProximity(b, index, -2, -1);
     invalidateWindow(b, index);

@@ -21,6 +21,10 @@ constexpr LineCode codeAt(LineWord word, int p) {
     return (word >> ((2 * p + 54) & 63)) & 0x3FFFFF;
 }
 
+struct StoneBox {
+    uint8_t loX = 255, hiX = 0, loY = 255, hiY = 0;
+};
+
 // The cached threat profile of one square, refreshed by the candidate scans. Whether it is
 // current, and the square's proximity count, live in arrays of their own beside the records
 // (Board::valid, Board::proximity): make and unmake write those for dozens of squares, and a
@@ -58,6 +62,10 @@ struct Board {
     std::vector<CellRecord> candidateCells;
     std::vector<HistoryEntry> moveHistory;
     std::vector<ShapeCounts> countsHistory;  // the counts at construction, then one per stone
+    // The smallest rectangle holding every stone (empty: lo > hi), and its value before each
+    // stone, so that the candidate scans can skip the squares far from every stone.
+    StoneBox stoneBox;
+    std::vector<StoneBox> boxHistory;
 
     explicit Board(int n);
     Board(const Board&) = delete;
@@ -97,6 +105,21 @@ inline LineWord* lineWords(Board& b, int d) {
 
 inline const LineWord* lineWords(const Board& b, int d) {
     return lineWords(const_cast<Board&>(b), d);
+}
+
+// The four lines through (x, y), in direction order: word and linePosition of the square in
+// each, without a branch on the direction.
+struct SquareLines {
+    LineWord* words[DirectionCount];
+    int positions[DirectionCount];
+};
+
+inline SquareLines linesThrough(Board& b, int x, int y) {
+    const int last = b.paddedSize - 1;  // equals limit + 4
+    const int sum = x + y;
+    return SquareLines{{&b.xLineWords[x], &b.yLineWords[y],
+                  &b.diagLineWords[x >= y ? x - y : (y - x) + last], &b.antiLineWords[sum]},
+                 {y, x, x < y ? x : y, sum <= last ? x : last - y}};
 }
 
 inline LineCode lineCodeAt(const Board& b, int d, int x, int y) {

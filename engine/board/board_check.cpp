@@ -1,5 +1,6 @@
 #include "board/board_check.h"
 
+#include <algorithm>
 #include <string>
 
 #include "board/zobrist.h"
@@ -39,12 +40,17 @@ std::string checkBoard(const Board& b) {
         for (int& p : column) p = 0;
     PositionHash hash = 0;
     int stones = 0;
+    StoneBox box;
     for (int x = 0; x < n; ++x)
         for (int y = 0; y < n; ++y) {
             const CellState s = b.squares[x][y];
             if (s != Stone1 && s != Stone2) continue;
             ++stones;
             hash ^= ZobristKeys[x][y][s];
+            box.loX = std::min<uint8_t>(box.loX, x);
+            box.hiX = std::max<uint8_t>(box.hiX, x);
+            box.loY = std::min<uint8_t>(box.loY, y);
+            box.hiY = std::max<uint8_t>(box.hiY, y);
             for (int d = 0; d < DirectionCount; ++d)
                 for (int sign = -1; sign <= 1; sign += 2) {
                     const int dx = sign * DirectionDx[d], dy = sign * DirectionDy[d];
@@ -56,6 +62,9 @@ std::string checkBoard(const Board& b) {
         for (int y = 0; y < BoardArraySize; ++y)
             if (b.proximity[x][y] != proximity[x][y]) return at("proximity", x, y);
     if (b.hash != hash) return "hash";
+    const StoneBox& held = b.stoneBox;
+    if (held.loX != box.loX || held.hiX != box.hiX || held.loY != box.loY || held.hiY != box.hiY)
+        return "stone box";
 
     if (static_cast<int>(b.moveHistory.size()) != stones) return "move history length";
     for (const HistoryEntry& e : b.moveHistory)
