@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bit>
+#include <cstring>
 
 uint8_t ShapeTable[ShapeTableSize];
 int32_t HalfReverseTable[HalfReverseTableSize];
@@ -216,13 +217,25 @@ void buildShapeTable() {
         }
     }
 
+    // Many upper halves scan alike for both players: each distinct (head1, head2, centre)
+    // row of 1024 entries is computed once and copied to the others.
+    static int rowOf[64][64][4];
+    for (auto& a : rowOf)
+        for (auto& b : a)
+            for (int& r : b) r = -1;
     for (int upper = 0; upper < 4096; ++upper) {
         const int centre = upper & 3;
         const int head1 = firstHalf[0][upper];
         const int head2 = firstHalf[1][upper];
+        uint8_t* out = &ShapeTable[upper << 10];
+        int& known = rowOf[head1][head2][centre];
+        if (known >= 0) {
+            std::memcpy(out, &ShapeTable[known << 10], 1024);
+            continue;
+        }
+        known = upper;
         const HalfScan* tail1 = &secondHalf[0][centre << 10];
         const HalfScan* tail2 = &secondHalf[1][centre << 10];
-        uint8_t* out = &ShapeTable[upper << 10];
         for (int lower = 0; lower < 1024; ++lower) {
             const uint8_t k1 = kinds[(head1 << tail1[lower].taken) | tail1[lower].bits];
             const uint8_t k2 = kinds[(head2 << tail2[lower].taken) | tail2[lower].bits];
