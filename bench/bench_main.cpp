@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int DefaultDepth = 6;
+constexpr int DefaultDepth = 9;
 
 struct Position {
     int size = 0;

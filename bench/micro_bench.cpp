@@ -141,6 +141,7 @@ void BM_ThreatSearch(benchmark::State& state) {
     EngineSettings.timeLeftMs = INT64_MAX / 2;
     turnStartClock = clockMillis();
     clearAllCaches();
+    threatNodeCount = 0;
     for (auto _ : state) benchmark::DoNotOptimize(threatSearch(*b));
     state.counters["nodes/call"] =
         benchmark::Counter(static_cast<double>(threatNodeCount), benchmark::Counter::kAvgIterations);
@@ -153,7 +154,8 @@ uint64_t nextKey(uint64_t& state) {
     return state ^ (state >> 31);
 }
 
-// One store and one probe of a transposition entry, in a table of range(0) entries.
+// One store of a new transposition entry and one probe that misses, in a table of range(0)
+// entries: both are a memory access at a random place, as in the search.
 void BM_CacheStoreProbe(benchmark::State& state) {
     clearAllCaches();
     uint64_t seed = 1;
