@@ -7,6 +7,7 @@
 
 #include "board/board.h"
 #include "board_fixture.h"
+#include "positions.h"
 #include "movegen/candidates.h"
 #include "movegen/generate.h"
 
@@ -37,23 +38,6 @@ bool sortedByScore(const MoveList& list) {
                           [](const ScoredMove& a, const ScoredMove& b) { return a.score > b.score; });
 }
 
-// Player 1 (x) to move in all of these unless the x stones outnumber the o stones.
-const std::vector<std::string> OwnOpenFour = {
-    "o.............o", "", "", "", "", "", "", "...xxxx", "", "", "", "", "", "", "o.............o"};
-const std::vector<std::string> OwnVerticalOpenFour = {
-    "o.............o", "", "...x", "...x", "...x", "...x", "", "", "", "", "", "", "", "",
-    "o.............o"};
-const std::vector<std::string> OpponentFour = {
-    "x.............x", "", "", "", "", "", "", "..xoooo", "", "", "", "", "", "", "x.............."};
-const std::vector<std::string> OwnOpenThree = {
-    "o.............o", "", "", "", "", "", "", ".....xxx", "", "", "", "", "", "", "o.............."};
-const std::vector<std::string> OpponentOpenThree = {
-    "x.............x", "", "", "", "", "", "", ".....ooo", "", "", "", "", "", "", "x.............."};
-const std::vector<std::string> OpponentSplitThree = {
-    "x.............x", "", "", "", "", "", "", ".....oo.o", "", "", "", "", "", "", "x.............."};
-const std::vector<std::string> OpponentSplitThreeAndOwnThree = {
-    "", "", "", "", "", "", "", ".....oo.o", "", "", "", "", "xxx", "", ""};
-const std::vector<std::string> Quiet = {"", "", "", "", "", "", "......x", ".......o", "", "", ""};
 
 }  // namespace
 

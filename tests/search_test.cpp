@@ -4,6 +4,7 @@
 
 #include "board/board_check.h"
 #include "board_fixture.h"
+#include "positions.h"
 #include "movegen/generate.h"
 #include "platform/platform.h"
 #include "protocol/settings.h"
@@ -56,14 +57,6 @@ protected:
     }
 };
 
-const std::vector<std::string> OwnFour = {
-    "o.............o", "", "", "", "", "", "", "..oxxxx", "", "", "", "", "", "", "o.............."};
-const std::vector<std::string> OpponentFour = {
-    "x.............x", "", "", "", "", "", "", "..xoooo", "", "", "", "", "", "", "x.............."};
-// x to move: (6, 7) makes a four and an open three; o's own open three does not save it.
-const std::vector<std::string> FourThreeAgainstAThree = {
-    "o", "", "", "", "", "......x", "......x", "..oxxx", "", "", "..........ooo", "", "", "", ""};
-const std::vector<std::string> Opening = {"", "", "", "", "", "", "......xo", ".......x", "", ""};
 
 std::vector<std::string> stonesInRows(int count) {
     std::vector<std::string> rows(15, std::string(15, '.'));

@@ -6,6 +6,7 @@
 
 #include "board/board_check.h"
 #include "board_fixture.h"
+#include "positions.h"
 #include "platform/platform.h"
 #include "protocol/settings.h"
 #include "search/caches.h"
@@ -53,26 +54,6 @@ std::vector<Square> listed(Board& b, Generator generate) {
     return squaresOf(list);
 }
 
-// x to move in each, unless said otherwise.
-const std::vector<std::string> OwnFour = {
-    "o.............o", "", "", "", "", "", "", "..oxxxx", "", "", "", "", "", "", "o.............."};
-const std::vector<std::string> OwnOpenThree = {
-    "o.............o", "", "", "", "", "", "", ".....xxx", "", "", "", "", "", "", "o.............."};
-// x plays (6, 7): a four along row 7 and an open three down column 6 at once, which the
-// game-state test judges won at once.
-const std::vector<std::string> FourThree = {
-    "o.............o", "", "", "", "", "......x", "......x", "..oxxx", "", "", "", "", "", "",
-    "o.............o"};
-// The same, but o has an open three of its own, so the defender's block must be searched.
-const std::vector<std::string> FourThreeAgainstAThree = {
-    "o", "", "", "", "", "......x", "......x", "..oxxx", "", "", "..........ooo", "", "", "", ""};
-const std::vector<std::string> OpponentSplitThree = {
-    "x.............x", "", "", "", "", "", "", ".....oo.o", "", "", "", "", "", "", "x.............."};
-const std::vector<std::string> BothFours = {
-    "", "", "", "", "", "..oxxxx", "", "", "", "xoooo", "", "", "", "", ""};
-const std::vector<std::string> OwnClosedThree = {
-    "o.............o", "", "", "", "", "", "", "..oxxx", "", "", "", "", "", "", ""};
-const std::vector<std::string> Quiet = {"", "", "", "", "", "", "......x", ".......o", "", "", ""};
 
 }  // namespace
 
