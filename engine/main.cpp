@@ -1,9 +1,11 @@
 #include <iostream>
 
+#include "platform/platform.h"
 #include "protocol/command_loop.h"
 #include "protocol/startup.h"
 
 int main() {
+    prepareStandardStreams();
     std::ios::sync_with_stdio(false);
     initEngine();
     ProtocolSession session;

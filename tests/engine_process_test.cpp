@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "engine_command.h"
+
 namespace {
 
 struct ProcessResult {
@@ -27,8 +29,9 @@ std::string readFile(const std::string& path) {
 ProcessResult runEngine(const std::string& input) {
     const std::string base = testing::TempDir() + "quintet_process_" + std::to_string(getpid());
     std::ofstream(base + ".in", std::ios::binary) << input;
-    const std::string command = std::string("'") + QUINTET_ENGINE_PATH + "' < '" + base +
-                                ".in' > '" + base + ".out' 2> '" + base + ".err'";
+    std::string command;
+    for (const std::string& word : engineCommand()) command += "'" + word + "' ";
+    command += "< '" + base + ".in' > '" + base + ".out' 2> '" + base + ".err'";
     const int raw = std::system(command.c_str());
     ProcessResult r;
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

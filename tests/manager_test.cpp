@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "engine_command.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -24,7 +26,7 @@ int64_t millisSince(Clock::time_point start) {
 
 class EngineProcess {
 public:
-    explicit EngineProcess(bool crlf) : crlf_(crlf) {
+    EngineProcess(const std::vector<std::string>& command, bool crlf) : crlf_(crlf) {
         int in[2], out[2];
         if (pipe(in) != 0 || pipe(out) != 0) return;
         pid_ = fork();
@@ -35,7 +37,10 @@ public:
             close(in[1]);
             close(out[0]);
             close(out[1]);
-            execl(QUINTET_ENGINE_PATH, QUINTET_ENGINE_PATH, static_cast<char*>(nullptr));
+            std::vector<char*> argv;
+            for (const std::string& w : command) argv.push_back(const_cast<char*>(w.c_str()));
+            argv.push_back(nullptr);
+            execvp(argv[0], argv.data());
             _exit(127);
         }
         close(in[0]);
@@ -228,7 +233,7 @@ void startGame(EngineProcess& e, const MatchRules& rules) {
 // A command-line runner: ABOUT first, LF line ends, the same processes for every game (the
 // next game is just another START), openings as BOARD blocks, END only at the end.
 TEST(ManagerGames, RunnerReusesTheProcesses) {
-    EngineProcess a(false), b(false);
+    EngineProcess a(engineCommand(), false), b(opponentCommand(), false);
     ASSERT_TRUE(a.started() && b.started());
     for (EngineProcess* e : {&a, &b}) {
         e->send("ABOUT");
@@ -263,7 +268,7 @@ TEST(ManagerGames, RunnerReusesTheProcesses) {
 // empty BOARD block for the first move of the game.
 TEST(ManagerGames, OfficialManagerStartsFreshProcesses) {
     for (int size : {20, 15}) {
-        EngineProcess a(true), b(true);
+        EngineProcess a(engineCommand(), true), b(opponentCommand(), true);
         ASSERT_TRUE(a.started() && b.started());
         const MatchRules rules{size, 300, 120000};
         startGame(a, rules);

@@ -15,3 +15,7 @@ int64_t residentBytes();
 // that emptying a cache lowers the resident size at once. Null when the system refuses.
 void* allocateBlock(size_t bytes);
 void releaseBlock(void* block, size_t bytes);
+
+// Puts standard input and output in binary mode where the system has a text mode, so that
+// replies end in a plain newline and no input byte is taken for an end of file.
+void prepareStandardStreams();
