@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine_command.h"
 
@@ -63,4 +64,30 @@ TEST(EngineProcess, SilentWithoutInput) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "");
+}
+
+TEST(EngineProcess, AnswersEveryCommand) {
+    const ProcessResult r = runEngine(
+        "ABOUT\r\nSTART 15\r\nINFO timeout_turn 300\r\nINFO timeout_match 100000\r\n"
+        "INFO max_memory 367001600\r\nINFO rule 0\r\nINFO time_left 100000\r\nBEGIN\r\n"
+        "TAKEBACK 7,7\r\nRESTART\r\nBOARD\r\n7,7,2\r\n8,8,1\r\n9,9,2\r\nDONE\r\nTURN 0,0\r\n"
+        "START 5\r\nEND\r\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    std::istringstream out(r.out);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(out, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 8u) << r.out;
+    EXPECT_EQ(lines[0].rfind("name=\"Quintet\"", 0), 0u);
+    EXPECT_EQ(lines[1], "OK");
+    EXPECT_EQ(lines[2], "7,7");
+    EXPECT_EQ(lines[3], "OK");  // TAKEBACK of the newest stone
+    EXPECT_EQ(lines[4], "OK");  // RESTART
+    for (int i : {5, 6}) {
+        int x = -1, y = -1;
+        ASSERT_EQ(std::sscanf(lines[i].c_str(), "%d,%d", &x, &y), 2) << lines[i];
+        EXPECT_TRUE(x >= 0 && x < 15 && y >= 0 && y < 15) << lines[i];
+    }
+    EXPECT_EQ(lines[7], "ERROR");
+    EXPECT_EQ(r.out.find('\r'), std::string::npos) << "replies end in a plain newline";
 }
