@@ -49,7 +49,7 @@ public:
                 reset(board());
                 return;
             }
-            runCommand(command);
+            if (!runCommand(command)) return;
             if (s_.replayPending && (s_.pendingWho.empty() || s_.pendingWho.back() == 2)) {
                 // The block ended on the opponent's stone (or held none): the engine moves.
                 placePendingStones();
@@ -70,15 +70,17 @@ private:
         s_.replayPending = false;
     }
 
-    void runCommand(const std::string& command) {
+    // False when the input ended inside the command.
+    bool runCommand(const std::string& command) {
+        if (command == "BOARD") return runBoard();
         if (command == "START") runStart();
         else if (command == "RESTART") runRestart();
         else if (command == "TAKEBACK") runTakeback();
         else if (command == "BEGIN") runBegin();
         else if (command == "TURN") runTurn();
-        else if (command == "BOARD") runBoard();
         else if (command == "INFO") runInfo();
         else if (command == "ABOUT") reply(out_, AboutLine);
+        return true;
     }
 
     // A number that could not be read: the rest of the line goes with it.
@@ -143,13 +145,22 @@ private:
         playEngineMove();
     }
 
-    void runBoard() {
+    // A block cut off by the end of input is dropped: the manager is gone, nothing is placed
+    // and nothing is answered.
+    bool runBoard() {
         s_.pendingStones.clear();
         s_.pendingWho.clear();
         reset(board());
         s_.replayPending = true;
         std::string line;
-        while (reader_.readWord(line) && line != "DONE") {
+        while (true) {
+            if (!reader_.readWord(line)) {
+                s_.pendingStones.clear();
+                s_.pendingWho.clear();
+                s_.replayPending = false;
+                return false;
+            }
+            if (line == "DONE") break;
             std::istringstream fields(line);
             InputReader parser(fields);
             int32_t x = 0, y = 0, who = 0;
@@ -166,6 +177,7 @@ private:
             s_.pendingWho.push_back(who);
         }
         orderPendingStones();
+        return true;
     }
 
     bool isPending(Move m) const {

@@ -1,0 +1,126 @@
+// Input a manager should never send, and what the engine does with it: a clear reply (or the
+// silence the protocol asks for), and an engine that goes on working.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board/board_check.h"
+#include "protocol/command_loop.h"
+#include "protocol/settings.h"
+
+namespace {
+
+std::vector<std::string> run(ProtocolSession& session, const std::string& input) {
+    std::istringstream in(input);
+    std::ostringstream out;
+    runCommandLoop(session, in, out);
+    std::vector<std::string> lines;
+    std::istringstream replies(out.str());
+    for (std::string line; std::getline(replies, line);) lines.push_back(line);
+    return lines;
+}
+
+bool isMove(const std::string& reply, int size) {
+    int x = -1, y = -1;
+    char comma = 0;
+    std::istringstream fields(reply);
+    if (!(fields >> x >> comma >> y) || comma != ',') return false;
+    return reply == std::to_string(x) + "," + std::to_string(y) && x >= 0 && y >= 0 &&
+           x < size && y < size;
+}
+
+std::string fullSixBoard() {
+    std::string block = "START 6\nBOARD\n";
+    for (int i = 0; i < 36; ++i)
+        block += std::to_string(i / 6) + "," + std::to_string(i % 6) + "," + (i % 2 ? "2" : "1") +
+                 "\n";
+    return block + "DONE\n";
+}
+
+std::string turnOnEverySquare() {
+    std::string turns;
+    for (int x = 0; x < 6; ++x)
+        for (int y = 0; y < 6; ++y) turns += "TURN " + std::to_string(x) + "," + std::to_string(y) + "\n";
+    return turns;
+}
+
+const std::string MOVE = "<move>";
+
+using namespace std::string_literals;
+
+}  // namespace
+
+TEST(BadInput, ClearRepliesAndTheEngineGoesOn) {
+    const struct {
+        const char* name;
+        std::string input;
+        std::vector<std::string> replies;  // MOVE stands for any square of the board
+    } cases[] = {
+        {"number too large for 64 bits", "START 99999999999999999999\n", {"ERROR"}},
+        {"number that wraps to a square in 32 bits", "START 15\nTURN 4294967303,7\n",
+         {"OK", "ERROR"}},
+        {"negative coordinate", "START 15\nTURN -1,3\n", {"OK", "ERROR"}},
+        {"plus signs", "START 15\nTURN +3,+3\n", {"OK", MOVE}},
+        {"negative size", "START -15\n", {"ERROR"}},
+        {"sign without digits", "START -\nSTART 15\n", {"ERROR", "OK"}},
+        {"empty lines", "\n\n\r\n\n\r\r\n", {}},
+        {"a word of a megabyte", std::string(1 << 20, 'X') + "\nSTART 15\n", {"OK"}},
+        {"a number of a megabyte", "START " + std::string(1 << 20, '1') + "\nSTART 15\n",
+         {"ERROR", "OK"}},
+        {"NUL inside a command word", "TU\0RN 7,7\nSTART 15\n"s, {"OK"}},
+        {"NUL words in a block", "START 15\nBOARD\n\0\0\nDONE\n"s,
+         {"OK", "ERROR", "7,7"}},
+        {"high bytes", "\xff\xfe START 15\nstart\xc3\xa9 15\n\x80\n", {"OK"}},
+        {"block cut off by the end of input", "START 15\nBOARD\n1,1,1\n2,2,2", {"OK"}},
+        {"block repeated", "START 15\nBOARD\n1,1,1\nDONE\nBOARD\n2,2,2\nDONE\n", {"OK", MOVE}},
+        {"takeback on an empty board", "START 15\nTAKEBACK 0,0\n", {"OK", "ERROR"}},
+        {"takeback without a square", "START 15\nTAKEBACK\nRESTART\n", {"OK", "ERROR", "OK"}},
+        {"info value missing at the end", "INFO timeout_turn", {}},
+        {"info value missing before a command", "INFO time_left\nSTART 15\n", {"OK"}},
+        {"info with an unknown key", "INFO colour 12\nSTART 15\n", {"OK"}},
+        {"info value too large", "INFO timeout_turn 99999999999\nSTART 15\n", {"OK"}},
+        // What follows the three numbers of a line is not read; the last stone is the engine's.
+        {"board lines with junk", "START 15\nBOARD\n1,1,1,9,9\nx\n,,,\nDONE\n",
+         {"OK", "ERROR", "ERROR"}},
+    };
+    for (const auto& c : cases) {
+        initSettings();
+        setTurnTimeout(200);
+        ProtocolSession session;
+        const std::vector<std::string> replies = run(session, c.input);
+        ASSERT_EQ(replies.size(), c.replies.size()) << c.name;
+        for (size_t i = 0; i < replies.size(); ++i) {
+            if (c.replies[i] == MOVE)
+                EXPECT_TRUE(isMove(replies[i], session.board->size)) << c.name << ": " << replies[i];
+            else
+                EXPECT_EQ(replies[i], c.replies[i]) << c.name;
+        }
+        EXPECT_EQ(checkBoard(*session.board), "") << c.name;
+        // The engine still plays.
+        EXPECT_EQ(run(session, "START 15\nBEGIN\n"), (std::vector<std::string>{"OK", "7,7"}))
+            << c.name;
+    }
+    initSettings();
+}
+
+TEST(BadInput, BlockCutOffLeavesNothingPending) {
+    ProtocolSession session;
+    run(session, "START 15\nBOARD\n1,1,1\n2,2,2");
+    EXPECT_FALSE(session.replayPending);
+    EXPECT_EQ(session.board->stoneCount(), 0);
+}
+
+TEST(BadInput, TurnOnEverySquareOfAFullBoard) {
+    initSettings();
+    ProtocolSession session;
+    const std::vector<std::string> block = run(session, fullSixBoard());
+    EXPECT_EQ(block, (std::vector<std::string>{"OK", "ERROR"}));  // no square left to answer
+    const std::vector<std::string> turns = run(session, turnOnEverySquare());
+    EXPECT_EQ(turns, std::vector<std::string>(36, "ERROR"));
+    EXPECT_EQ(session.board->stoneCount(), 36);
+    EXPECT_EQ(run(session, "RESTART\nBEGIN\n"), (std::vector<std::string>{"OK", "3,3"}));
+    initSettings();
+}
