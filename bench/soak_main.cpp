@@ -1,0 +1,105 @@
+// quintet-soak: many games between two engine processes that are reused from game to game,
+// as a command-line runner does. Reports how close each reply came to the manager's limit and
+// how large the engines grew, and fails when a reply passed min(timeout_turn, time_left) or
+// an engine passed 300 MiB.
+//
+//   quintet-soak [--games N] [--turn MS] [--time-left MS] [--size N]
+//
+// --time-left sends that time_left before every move (match time pressure) instead of a
+// running match clock. The engines are the build's own, or $QUINTET_ENGINE / $QUINTET_OPPONENT.
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine_command.h"
+#include "match.h"
+
+namespace {
+
+constexpr int64_t PeakLimitBytes = 300ll * 1024 * 1024;
+
+int usage() {
+    std::printf("usage: quintet-soak [--games N] [--turn MS] [--time-left MS] [--size N]\n");
+    return 2;
+}
+
+std::vector<Square> randomOpening(std::mt19937& rng, int size) {
+    std::vector<Square> opening;
+    const int centre = size / 2;
+    const int stones = 1 + static_cast<int>(rng() % 4);
+    while (static_cast<int>(opening.size()) < stones) {
+        const Square s{centre + static_cast<int>(rng() % 5) - 2,
+                       centre + static_cast<int>(rng() % 5) - 2};
+        bool taken = false;
+        for (const Square& o : opening) taken |= o.x == s.x && o.y == s.y;
+        if (!taken) opening.push_back(s);
+    }
+    return opening;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int games = 10, size = 0;
+    int64_t turn = 1000, timeLeft = -1;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string arg = argv[i];
+        const long long value = std::atoll(argv[i + 1]);
+        if (arg == "--games") games = static_cast<int>(value);
+        else if (arg == "--turn") turn = value;
+        else if (arg == "--time-left") timeLeft = value;
+        else if (arg == "--size") size = static_cast<int>(value);
+        else return usage();
+    }
+    if (argc % 2 == 0 || games < 1 || turn < 0) return usage();
+
+    EngineProcess a(engineCommand(), false), b(opponentCommand(), false);
+    if (!a.started() || !b.started()) return 1;
+    std::mt19937 rng(20261220);
+    std::vector<int64_t> margins;  // reply time minus limit, per reply
+    int64_t peak = 0;
+    int fives = 0, failures = 0;
+    for (int g = 0; g < games; ++g) {
+        MatchRules rules = matchRules(size ? size : (g % 2 ? 20 : 15), turn, 1000ll * turn * 100);
+        if (timeLeft >= 0) rules.fixedTimeLeft = timeLeft;
+        if (!startGame(a, rules) || !startGame(b, rules)) {
+            std::printf("game %d: no OK to START\n", g + 1);
+            return 1;
+        }
+        EngineProcess* order[2] = {g % 2 ? &b : &a, g % 2 ? &a : &b};
+        const GameResult r = playGame(order, rules, randomOpening(rng, rules.boardSize), true);
+        if (!r.error.empty()) {
+            std::printf("game %d: %s\n", g + 1, r.error.c_str());
+            ++failures;
+        }
+        fives += r.five;
+        for (const ReplyRecord& reply : r.replies) margins.push_back(reply.tookMs - reply.limitMs);
+        peak = std::max({peak, r.peakResident[0], r.peakResident[1]});
+        std::printf("game %d: %d moves%s, peak resident %.0f MiB\n", g + 1, r.moves,
+                    r.five ? ", won by a five" : "",
+                    std::max(r.peakResident[0], r.peakResident[1]) / 1048576.0);
+        std::fflush(stdout);
+    }
+    for (EngineProcess* e : {&a, &b}) {
+        e->send("END");
+        if (e->waitForExit(1000) != 0) ++failures;
+    }
+
+    std::sort(margins.begin(), margins.end());
+    const int64_t worst = margins.empty() ? 0 : margins.back();
+    const int64_t median = margins.empty() ? 0 : margins[margins.size() / 2];
+    std::printf("turn %lld ms%s: %d games (%d won by a five), %zu replies; reply time minus "
+                "limit: worst %+lld ms, median %+lld ms; peak resident %.0f MiB\n",
+                static_cast<long long>(turn),
+                timeLeft >= 0 ? (", time_left " + std::to_string(timeLeft) + " ms").c_str() : "",
+                games, fives, margins.size(), static_cast<long long>(worst),
+                static_cast<long long>(median), peak / 1048576.0);
+    const bool late = worst > 0;
+    if (late) std::printf("FAIL: a reply came after the limit\n");
+    if (peak > PeakLimitBytes) std::printf("FAIL: an engine passed 300 MiB\n");
+    return failures || late || peak > PeakLimitBytes ? 1 : 0;
+}

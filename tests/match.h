@@ -1,0 +1,271 @@
+#pragma once
+
+// Driving engine processes the way tournament managers do: start one, talk to it through
+// pipes with time limits, play whole games between two of them. POSIX only. Used by the
+// whole-game tests and by the soak tool.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+using MatchClock = std::chrono::steady_clock;
+
+inline int64_t millisSince(MatchClock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(MatchClock::now() - start)
+        .count();
+}
+
+class EngineProcess {
+public:
+    EngineProcess(const std::vector<std::string>& command, bool crlf) : crlf_(crlf) {
+        int in[2], out[2];
+        if (pipe(in) != 0 || pipe(out) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(in[0], 0);
+            dup2(out[1], 1);
+            close(in[0]);
+            close(in[1]);
+            close(out[0]);
+            close(out[1]);
+            std::vector<char*> argv;
+            for (const std::string& w : command) argv.push_back(const_cast<char*>(w.c_str()));
+            argv.push_back(nullptr);
+            execvp(argv[0], argv.data());
+            _exit(127);
+        }
+        close(in[0]);
+        close(out[1]);
+        toEngine_ = in[1];
+        fromEngine_ = out[0];
+    }
+    EngineProcess(const EngineProcess&) = delete;
+    EngineProcess& operator=(const EngineProcess&) = delete;
+
+    ~EngineProcess() {
+        if (toEngine_ >= 0) close(toEngine_);
+        if (fromEngine_ >= 0) close(fromEngine_);
+        if (pid_ > 0 && !exited_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    bool started() const { return pid_ > 0; }
+
+    bool send(const std::string& line) {
+        const std::string text = line + (crlf_ ? "\r\n" : "\n");
+        return write(toEngine_, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    }
+
+    // The next line, or nothing if none comes within the time. While it waits, the resident
+    // size of the process is sampled every 20 ms into peakResident, when given.
+    std::optional<std::string> readLine(int64_t timeoutMs, int64_t* peakResident = nullptr) {
+        const auto start = MatchClock::now();
+        while (true) {
+            if (peakResident) *peakResident = std::max(*peakResident, residentBytes());
+            const size_t end = buffer_.find('\n');
+            if (end != std::string::npos) {
+                std::string line = buffer_.substr(0, end);
+                buffer_.erase(0, end + 1);
+                return line;
+            }
+            const int64_t left = timeoutMs - millisSince(start);
+            if (left <= 0) return std::nullopt;
+            pollfd p{fromEngine_, POLLIN, 0};
+            const int64_t wait = peakResident ? std::min<int64_t>(left, 20) : left;
+            if (poll(&p, 1, static_cast<int>(wait)) <= 0) continue;
+            char chunk[4096];
+            const ssize_t n = read(fromEngine_, chunk, sizeof chunk);
+            if (n <= 0) return std::nullopt;
+            buffer_.append(chunk, static_cast<size_t>(n));
+        }
+    }
+
+    // Exit status once the process ends within the time, else -1.
+    int waitForExit(int timeoutMs) {
+        const auto start = MatchClock::now();
+        while (millisSince(start) < timeoutMs) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                exited_ = true;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            usleep(2000);
+        }
+        return -1;
+    }
+
+    // Resident size of the process in bytes, from /proc (0 where there is none).
+    int64_t residentBytes() const {
+        std::ifstream statm("/proc/" + std::to_string(pid_) + "/statm");
+        long long pages = 0, resident = 0;
+        if (!(statm >> pages >> resident)) return 0;
+        return resident * sysconf(_SC_PAGESIZE);
+    }
+
+private:
+    bool crlf_;
+    pid_t pid_ = -1;
+    int toEngine_ = -1, fromEngine_ = -1;
+    bool exited_ = false;
+    std::string buffer_;
+};
+
+struct MatchRules {
+    int boardSize = 15;
+    int64_t turnMs = 1000;
+    int64_t matchMs = 180000;
+    int64_t toleranceMs = 1000;
+    // When set, time_left is this value before every move instead of the match clock.
+    std::optional<int64_t> fixedTimeLeft;
+};
+
+inline MatchRules matchRules(int size, int64_t turnMs, int64_t matchMs) {
+    MatchRules rules;
+    rules.boardSize = size;
+    rules.turnMs = turnMs;
+    rules.matchMs = matchMs;
+    return rules;
+}
+
+struct Square {
+    int x, y;
+};
+
+// One engine reply.
+struct ReplyRecord {
+    int64_t tookMs;     // from the last line sent to the reply
+    int64_t limitMs;    // min(timeout_turn, time_left) that the manager allowed
+    int64_t residentBytes;
+};
+
+struct GameResult {
+    int64_t peakResident[2] = {0, 0};  // of each engine, sampled while it thought
+    int moves = 0;               // engine moves played
+    bool five = false;           // the game ended with a five
+    std::string error;           // what went wrong, if anything (no reply, bad reply)
+    std::vector<ReplyRecord> replies;
+};
+
+// The manager's own view of a game: who holds each square (0 none, 1 first player, 2 second).
+struct GameBoard {
+    int n;
+    std::vector<int> cells;
+    explicit GameBoard(int size) : n(size), cells(size * size, 0) {}
+    int& at(int x, int y) { return cells[y * n + x]; }
+    bool five(int x, int y) {
+        const int who = at(x, y);
+        for (auto [dx, dy] : {std::pair{1, 0}, {0, 1}, {1, 1}, {1, -1}}) {
+            int run = 1;
+            for (int s : {1, -1})
+                for (int k = 1;; ++k) {
+                    const int cx = x + s * k * dx, cy = y + s * k * dy;
+                    if (cx < 0 || cy < 0 || cx >= n || cy >= n || at(cx, cy) != who) break;
+                    ++run;
+                }
+            if (run >= 5) return true;
+        }
+        return false;
+    }
+};
+
+inline std::optional<Square> parseMove(const std::string& reply) {
+    int x = 0, y = 0;
+    if (std::sscanf(reply.c_str(), "%d,%d", &x, &y) != 2) return std::nullopt;
+    if (reply != std::to_string(x) + "," + std::to_string(y)) return std::nullopt;
+    return Square{x, y};
+}
+
+// START and the INFO lines of a game, as the runners send them. False without an "OK".
+inline bool startGame(EngineProcess& e, const MatchRules& rules) {
+    e.send("START " + std::to_string(rules.boardSize));
+    const std::optional<std::string> ok = e.readLine(3000);
+    if (!ok || *ok != "OK") return false;
+    e.send("INFO rule 0");
+    e.send("INFO timeout_turn " + std::to_string(rules.turnMs));
+    e.send("INFO timeout_match " + std::to_string(rules.matchMs));
+    e.send("INFO max_memory 367001600");
+    return true;
+}
+
+// Plays one game after the opening; engines[0] moves first. Each engine gets the position as
+// a BOARD block at its first move (an empty block, or BEGIN when emptyBlockFirst is false and
+// there is no opening), then TURN. A game ends with a five, a full board or an error.
+inline GameResult playGame(EngineProcess* engines[2], const MatchRules& rules,
+                           const std::vector<Square>& opening, bool emptyBlockFirst) {
+    GameResult result;
+    GameBoard board(rules.boardSize);
+    std::vector<std::pair<Square, int>> played;  // square and player (1 first, 2 second)
+    int64_t timeLeft[2] = {rules.matchMs, rules.matchMs};
+    const int firstToMove = opening.size() % 2 == 0 ? 1 : 2;
+    for (size_t i = 0; i < opening.size(); ++i) {
+        const int player = i % 2 == 0 ? 1 : 2;
+        board.at(opening[i].x, opening[i].y) = player;
+        played.push_back({opening[i], player});
+    }
+    bool toldOfGame[2] = {false, false};
+    for (int turn = 0;; ++turn) {
+        const int side = turn % 2;
+        const int player = side == 0 ? firstToMove : 3 - firstToMove;
+        EngineProcess& e = *engines[side];
+        const int64_t left = rules.fixedTimeLeft.value_or(timeLeft[side]);
+        e.send("INFO time_left " + std::to_string(left));
+        const auto start = MatchClock::now();
+        if (!toldOfGame[side]) {
+            if (played.empty() && !emptyBlockFirst) {
+                e.send("BEGIN");
+            } else {
+                e.send("BOARD");
+                for (auto [m, p] : played)
+                    e.send(std::to_string(m.x) + "," + std::to_string(m.y) + "," +
+                           (p == player ? "1" : "2"));
+                e.send("DONE");
+            }
+            toldOfGame[side] = true;
+        } else {
+            const Square last = played.back().first;
+            e.send("TURN " + std::to_string(last.x) + "," + std::to_string(last.y));
+        }
+        const int64_t limit = std::min(rules.turnMs, left);
+        const std::optional<std::string> reply =
+            e.readLine(limit + rules.toleranceMs + 2000, &result.peakResident[side]);
+        const int64_t took = millisSince(start);
+        if (!reply) {
+            result.error = "no reply at move " + std::to_string(result.moves);
+            return result;
+        }
+        result.replies.push_back(ReplyRecord{took, limit, e.residentBytes()});
+        timeLeft[side] -= took;
+        const std::optional<Square> m = parseMove(*reply);
+        if (!m) {
+            result.error = "not a move: '" + *reply + "'";
+            return result;
+        }
+        if (m->x < 0 || m->y < 0 || m->x >= rules.boardSize || m->y >= rules.boardSize ||
+            board.at(m->x, m->y) != 0) {
+            result.error = "illegal move " + *reply + " at move " + std::to_string(result.moves);
+            return result;
+        }
+        board.at(m->x, m->y) = player;
+        played.push_back({*m, player});
+        ++result.moves;
+        if (board.five(m->x, m->y)) {
+            result.five = true;
+            return result;
+        }
+        if (played.size() == board.cells.size()) return result;
+    }
+}
