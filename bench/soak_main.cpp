@@ -89,15 +89,17 @@ int main(int argc, char** argv) {
         if (e->waitForExit(1000) != 0) ++failures;
     }
 
+    const int falls = a.residentFalls() + b.residentFalls();
     std::sort(margins.begin(), margins.end());
     const int64_t worst = margins.empty() ? 0 : margins.back();
     const int64_t median = margins.empty() ? 0 : margins[margins.size() / 2];
     std::printf("turn %lld ms%s: %d games (%d won by a five), %zu replies; reply time minus "
-                "limit: worst %+lld ms, median %+lld ms; peak resident %.0f MiB\n",
+                "limit: worst %+lld ms, median %+lld ms; peak resident %.0f MiB, which fell by 64 MiB or "
+                "more %d times\n",
                 static_cast<long long>(turn),
                 timeLeft >= 0 ? (", time_left " + std::to_string(timeLeft) + " ms").c_str() : "",
                 games, fives, margins.size(), static_cast<long long>(worst),
-                static_cast<long long>(median), peak / 1048576.0);
+                static_cast<long long>(median), peak / 1048576.0, falls);
     const bool late = worst > 0;
     if (late) std::printf("FAIL: a reply came after the limit\n");
     if (peak > PeakLimitBytes) std::printf("FAIL: an engine passed 300 MiB\n");

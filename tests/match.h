@@ -75,7 +75,7 @@ public:
     std::optional<std::string> readLine(int64_t timeoutMs, int64_t* peakResident = nullptr) {
         const auto start = MatchClock::now();
         while (true) {
-            if (peakResident) *peakResident = std::max(*peakResident, residentBytes());
+            if (peakResident) sampleResident(*peakResident);
             const size_t end = buffer_.find('\n');
             if (end != std::string::npos) {
                 std::string line = buffer_.substr(0, end);
@@ -108,6 +108,10 @@ public:
         return -1;
     }
 
+    // Times the resident size fell by 64 MiB or more from one sample to the next: the engine
+    // emptied its caches.
+    int residentFalls() const { return falls_; }
+
     // Resident size of the process in bytes, from /proc (0 where there is none).
     int64_t residentBytes() const {
         std::ifstream statm("/proc/" + std::to_string(pid_) + "/statm");
@@ -117,7 +121,16 @@ public:
     }
 
 private:
+    void sampleResident(int64_t& peak) {
+        const int64_t now = residentBytes();
+        if (now + (64ll << 20) <= lastResident_) ++falls_;
+        lastResident_ = now;
+        peak = std::max(peak, now);
+    }
+
     bool crlf_;
+    int64_t lastResident_ = 0;
+    int falls_ = 0;
     pid_t pid_ = -1;
     int toEngine_ = -1, fromEngine_ = -1;
     bool exited_ = false;
