@@ -1,5 +1,6 @@
 // libFuzzer target: arbitrary bytes as the command loop's input. The search clock runs fast
-// (every reading is hours after the last), so that any budget the input sets is spent within
+// (every reading is hours after the last, and an odd step apart, so that the memory guard
+// still runs at one node in eight), so that any budget the input sets is spent within
 // a few hundred readings and every input runs in milliseconds. After the input the board must
 // still be consistent.
 
@@ -21,7 +22,7 @@ int64_t fastClock = 0;
 
 bool setUp() {
     initEngine();
-    clockSource = [] { return fastClock += 10000000; };
+    clockSource = [] { return fastClock += 10000001; };
     return true;
 }
 
