@@ -10,26 +10,12 @@
 #include "board/board_check.h"
 #include "protocol/command_loop.h"
 #include "protocol/settings.h"
+#include "protocol_driver.h"
 
 namespace {
 
 std::vector<std::string> run(ProtocolSession& session, const std::string& input) {
-    std::istringstream in(input);
-    std::ostringstream out;
-    runCommandLoop(session, in, out);
-    std::vector<std::string> lines;
-    std::istringstream replies(out.str());
-    for (std::string line; std::getline(replies, line);) lines.push_back(line);
-    return lines;
-}
-
-bool isMove(const std::string& reply, int size) {
-    int x = -1, y = -1;
-    char comma = 0;
-    std::istringstream fields(reply);
-    if (!(fields >> x >> comma >> y) || comma != ',') return false;
-    return reply == std::to_string(x) + "," + std::to_string(y) && x >= 0 && y >= 0 &&
-           x < size && y < size;
+    return replyLines(session, input);
 }
 
 std::string fullSixBoard() {
@@ -94,7 +80,7 @@ TEST(BadInput, ClearRepliesAndTheEngineGoesOn) {
         ASSERT_EQ(replies.size(), c.replies.size()) << c.name;
         for (size_t i = 0; i < replies.size(); ++i) {
             if (c.replies[i] == MOVE)
-                EXPECT_TRUE(isMove(replies[i], session.board->size)) << c.name << ": " << replies[i];
+                EXPECT_TRUE(isMoveReply(replies[i], session.board->size)) << c.name << ": " << replies[i];
             else
                 EXPECT_EQ(replies[i], c.replies[i]) << c.name;
         }

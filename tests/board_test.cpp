@@ -141,66 +141,35 @@ TEST(Make, OccupiedNeighboursKeepCounting) {
     EXPECT_EQ(b.proximity[12][13], 2);
 }
 
-TEST(Make, ThreeThatOpensAtTheNeighbourIsTalliedAsThree) {
-    // Row 7: player 2 holds x = 5, 6, 7; player 1 plays x = 2. With (2, 7) empty, player 2's
-    // window through it reaches only to x = 7, so its kind there is Three; after the stone the
-    // neighbour (3, 7) sees ..ooo. and its kind is OpenThree, which is tallied as Three.
-    auto b = boardFromRows(15, {
-                                   "x.............x",
-                                   "...............",
-                                   "...............",
-                                   "...............",
-                                   "...............",
-                                   "...............",
-                                   "...............",
-                                   ".....ooo.......",
-                                   "...............",
-                                   "...............",
-                                   "...............",
-                                   "...............",
-                                   "...............",
-                                   "...............",
-                                   "x..............",
-                               });
-    const Move s = at(2, 7);
-    ASSERT_EQ(kindOfPlayer2(ShapeTable[lineCodeAt(*b, Horizontal, s.x, s.y)]), Three);
-    const ShapeCounts before = b->shapeCounts;
-    make(*b, s, 1);
-    ASSERT_EQ(kindOfPlayer2(ShapeTable[lineCodeAt(*b, Horizontal, s.x + 1, s.y)]), OpenThree);
-    // The three that left s comes back at the neighbour; no open three appears.
-    EXPECT_EQ(b->shapeCounts.p2[Three], before.p2[Three]);
-    EXPECT_EQ(b->shapeCounts.p2[OpenThree], before.p2[OpenThree]);
-}
-
-TEST(Make, OpenThreeWithoutAThreeBeforeIsTalliedAsFound) {
-    // Player 2 holds x = 6, 7, 8 of row 7; at the empty (4, 7) its kind is OpenThree, and the
-    // neighbour (5, 7) keeps OpenThree after player 1 plays (4, 7).
-    auto b = boardFromRows(15, {
-                                   "x.............x",
-                                   "...............",
-                                   "...............",
-                                   "...............",
-                                   "...............",
-                                   "...............",
-                                   "...............",
-                                   "......ooo......",
-                                   "...............",
-                                   "...............",
-                                   "...............",
-                                   "...............",
-                                   "...............",
-                                   "...............",
-                                   "x..............",
-                               });
-    const Move s = at(4, 7);
-    const uint8_t kindAtS = kindOfPlayer2(ShapeTable[lineCodeAt(*b, Horizontal, s.x, s.y)]);
-    ASSERT_NE(kindAtS, Three);
-    const ShapeCounts before = b->shapeCounts;
-    make(*b, s, 1);
-    ASSERT_EQ(kindOfPlayer2(ShapeTable[lineCodeAt(*b, Horizontal, s.x + 1, s.y)]), OpenThree);
-    const int openThreeChange = static_cast<uint8_t>(b->shapeCounts.p2[OpenThree] -
-                                                     before.p2[OpenThree]);
-    EXPECT_EQ(openThreeChange, kindAtS == OpenThree ? 0 : 1);
+TEST(Make, OpponentsThreeAtTheNeighbourIsTalliedByItsKindBefore) {
+    // Player 2 holds three stones of row 7 and player 1 plays s on the same row. Its open three
+    // at the neighbour s + (1, 0) is tallied as a three when its kind at s was Three before
+    // the stone, and as found otherwise; either way the tallies of both kinds come out even.
+    const struct {
+        const char* row;
+        int sx;
+        ShapeKind kindAtS;
+    } cases[] = {
+        // With (2, 7) empty the window through it reaches only to x = 7: a three; after the
+        // stone the neighbour sees ..ooo. , an open three.
+        {".....ooo", 2, Three},
+        // (4, 7) sees .ooo. with room on its side: an open three before and after.
+        {"......ooo", 4, OpenThree},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> rows(15);
+        rows[0] = "x.............x";
+        rows[7] = c.row;
+        rows[14] = "x";
+        auto b = boardFromRows(15, rows);
+        const Move s = at(c.sx, 7);
+        ASSERT_EQ(kindOfPlayer2(ShapeTable[lineCodeAt(*b, Horizontal, s.x, s.y)]), c.kindAtS);
+        const ShapeCounts before = b->shapeCounts;
+        make(*b, s, 1);
+        ASSERT_EQ(kindOfPlayer2(ShapeTable[lineCodeAt(*b, Horizontal, s.x + 1, s.y)]), OpenThree);
+        EXPECT_EQ(b->shapeCounts.p2[Three], before.p2[Three]) << c.row;
+        EXPECT_EQ(b->shapeCounts.p2[OpenThree], before.p2[OpenThree]) << c.row;
+    }
 }
 
 TEST(Make, EdgeStoneLooksUpTheBorderNeighbour) {

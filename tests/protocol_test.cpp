@@ -9,6 +9,7 @@
 #include "protocol/command_loop.h"
 #include "protocol/input_reader.h"
 #include "protocol/settings.h"
+#include "protocol_driver.h"
 
 namespace {
 
@@ -22,15 +23,7 @@ protected:
     void TearDown() override { initSettings(); }
 
     // Feeds input to the session and returns the reply lines.
-    std::vector<std::string> send(const std::string& input) {
-        std::istringstream in(input);
-        std::ostringstream out;
-        runCommandLoop(session, in, out);
-        std::vector<std::string> lines;
-        std::istringstream replies(out.str());
-        for (std::string line; std::getline(replies, line);) lines.push_back(line);
-        return lines;
-    }
+    std::vector<std::string> send(const std::string& input) { return replyLines(session, input); }
 
     const Board& board() const { return *session.board; }
     CellState square(int x, int y) const { return board().squares[x + 5][y + 5]; }
@@ -38,12 +31,7 @@ protected:
     // A reply names an empty-before, now occupied square of the playing area.
     void expectPlayedMove(const std::string& reply, uint64_t player) {
         int x = -1, y = -1;
-        char comma = 0;
-        std::istringstream fields(reply);
-        ASSERT_TRUE(fields >> x >> comma >> y) << reply;
-        ASSERT_EQ(comma, ',') << reply;
-        ASSERT_EQ(reply, std::to_string(x) + "," + std::to_string(y));
-        ASSERT_TRUE(x >= 0 && x < board().size && y >= 0 && y < board().size) << reply;
+        ASSERT_TRUE(isMoveReply(reply, board().size, &x, &y)) << reply;
         EXPECT_EQ(square(x, y), static_cast<CellState>(player)) << reply;
         EXPECT_TRUE(board().moveHistory.back().move == at(x, y)) << reply;
     }
