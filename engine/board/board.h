@@ -83,20 +83,6 @@ struct LinePlace {
     int position;
 };
 
-inline LinePlace linePlace(const Board& b, int d, int x, int y) {
-    const int last = b.paddedSize - 1;  // equals limit + 4
-    switch (d) {
-        case Vertical:
-            return {x, y};
-        case Horizontal:
-            return {y, x};
-        case Diagonal:
-            return {x >= y ? x - y : (y - x) + last, x < y ? x : y};
-        default:
-            return {x + y, x + y <= last ? x : last - y};
-    }
-}
-
 inline LineWord* lineWords(Board& b, int d) {
     LineWord* const families[DirectionCount] = {b.xLineWords, b.yLineWords, b.diagLineWords,
                                                 b.antiLineWords};
@@ -120,6 +106,11 @@ inline SquareLines linesThrough(Board& b, int x, int y) {
     return SquareLines{{&b.xLineWords[x], &b.yLineWords[y],
                   &b.diagLineWords[x >= y ? x - y : (y - x) + last], &b.antiLineWords[sum]},
                  {y, x, x < y ? x : y, sum <= last ? x : last - y}};
+}
+
+inline LinePlace linePlace(const Board& b, int d, int x, int y) {
+    const SquareLines lines = linesThrough(const_cast<Board&>(b), x, y);
+    return {static_cast<int>(lines.words[d] - lineWords(b, d)), lines.positions[d]};
 }
 
 inline LineCode lineCodeAt(const Board& b, int d, int x, int y) {

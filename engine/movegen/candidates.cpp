@@ -28,13 +28,8 @@ void scanCandidates(Board& b) {
     for (int x = loX; x <= hiX; ++x) {
         const int32_t* proximity = b.proximity[x];
         const CellState* squares = b.squares[x];
-        uint8_t* valid = b.valid[x];
         for (int y = loY; y <= hiY; ++y) {
-            if (proximity[y] < 2 || squares[y] != Empty) continue;
-            CellRecord& cell = b.cells[x][y];
-            if (!valid[y]) refreshCell(b, cell);
-            valid[y] = 1;
-            b.candidateCells.push_back(cell);
+            if (proximity[y] >= 2 && squares[y] == Empty) takeCandidate(b, x, y);
         }
     }
 }
@@ -42,12 +37,7 @@ void scanCandidates(Board& b) {
 int32_t candidateScore(const CellRecord& c, uint64_t mover) {
     const uint8_t* own = mover == 1 ? c.kindCounts1 : c.kindCounts2;
     const uint8_t* other = mover == 1 ? c.kindCounts2 : c.kindCounts1;
-    int32_t ownSum = 0, otherSum = 0;
-    for (int k = 0; k <= Five; ++k) {
-        ownSum += MoveWeights[k] * static_cast<int8_t>(own[k]);
-        otherSum += MoveWeights[k] * static_cast<int8_t>(other[k]);
-    }
-    return ownSum + otherSum / 2;
+    return shapeWorth(own) + shapeWorth(other) / 2;
 }
 
 void staleCountCheck(Board& b, uint64_t player, std::initializer_list<ShapeKind> kinds) {

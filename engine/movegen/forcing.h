@@ -1,7 +1,5 @@
 #pragma once
 
-#include <algorithm>
-
 #include "board/board.h"
 #include "movegen/candidates.h"
 #include "shapes/shape_table.h"
@@ -64,9 +62,4 @@ bool answersToOpenThree(const Board& b, MoveList& out, Score score) {
         }
     }
     return borneOut;
-}
-
-inline void sortByScore(MoveList& list) {
-    std::sort(list.begin(), list.end(),
-              [](const ScoredMove& a, const ScoredMove& b) { return a.score > b.score; });
 }

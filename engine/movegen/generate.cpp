@@ -58,11 +58,7 @@ void scanRootCandidates(Board& b) {
         }
     for (int x = b.margin; x < b.limit; ++x)
         for (int y = b.margin; y < b.limit; ++y) {
-            if (reach[x][y] < 2 || b.squares[x][y] != Empty) continue;
-            CellRecord& cell = b.cells[x][y];
-            if (!b.valid[x][y]) refreshCell(b, cell);
-            b.valid[x][y] = 1;
-            b.candidateCells.push_back(cell);
+            if (reach[x][y] >= 2 && b.squares[x][y] == Empty) takeCandidate(b, x, y);
         }
 }
 

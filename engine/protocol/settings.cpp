@@ -3,16 +3,33 @@
 Settings EngineSettings;
 SavedSearchSettings SavedSettings;
 
+namespace {
+
+void deriveThreatDepthLimit() {
+    Settings& s = EngineSettings;
+    s.threatDepthLimit = s.threatThreePlies + s.threatFullPlies + s.threatFourPlies;
+}
+
+}  // namespace
+
 void initSettings() {
     EngineSettings = Settings{};
-    EngineSettings.threatDepthLimit = EngineSettings.threatThreePlies +
-                                      EngineSettings.threatFullPlies +
-                                      EngineSettings.threatFourPlies;
+    deriveThreatDepthLimit();
     SavedSettings = SavedSearchSettings{
         EngineSettings.threatFourPlies, EngineSettings.threatThreePlies,
         EngineSettings.threatFullPlies, EngineSettings.maxDepth,
         EngineSettings.rootWidth,       EngineSettings.turnBudgetMs,
     };
+}
+
+void restoreSearchSettings() {
+    Settings& s = EngineSettings;
+    s.threatFourPlies = SavedSettings.threatFourPlies;
+    s.threatThreePlies = SavedSettings.threatThreePlies;
+    s.threatFullPlies = SavedSettings.threatFullPlies;
+    s.rootWidth = SavedSettings.rootWidth;
+    s.turnBudgetMs = SavedSettings.turnBudgetMs;
+    deriveThreatDepthLimit();
 }
 
 void setTurnTimeout(int32_t timeoutMs) {

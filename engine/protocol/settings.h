@@ -36,5 +36,9 @@ extern SavedSearchSettings SavedSettings;
 // derived from them, and the saved copy.
 void initSettings();
 
+// Puts the saved search limits back into the record and derives the threat depth limit from
+// them (the root driver, when time is plentiful again).
+void restoreSearchSettings();
+
 // INFO timeout_turn: the search keeps 170 ms for itself, but never goes below 100 ms.
 void setTurnTimeout(int32_t timeoutMs);

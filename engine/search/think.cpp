@@ -1,7 +1,6 @@
 #include "search/think.h"
 
-#include <algorithm>
-
+#include "movegen/candidates.h"
 #include "movegen/generate.h"
 #include "protocol/settings.h"
 #include "search/caches.h"
@@ -20,23 +19,12 @@ void adaptSettings(int64_t timeLeft, int stones) {
     if (timeLeft <= 5000) {
         s.threatThreePlies = 4;
     } else if (timeLeft > s.turnBudgetMs) {
-        const SavedSearchSettings& saved = SavedSettings;
-        s.threatFourPlies = saved.threatFourPlies;
-        s.threatThreePlies = saved.threatThreePlies;
-        s.threatFullPlies = saved.threatFullPlies;
-        s.rootWidth = saved.rootWidth;
-        s.turnBudgetMs = saved.turnBudgetMs;
-        s.threatDepthLimit = s.threatFullPlies + s.threatThreePlies + s.threatFourPlies;
-        s.maxDepth = stones <= 5 ? 9 : stones <= 15 ? 8 : saved.maxDepth;
+        restoreSearchSettings();
+        s.maxDepth = stones <= 5 ? 9 : stones <= 15 ? 8 : SavedSettings.maxDepth;
         if (depthOverride != 0) s.maxDepth = depthOverride;
     } else {
         s.turnBudgetMs = timeLeft - 1795;
     }
-}
-
-void sortByScore(MoveList& list) {
-    std::sort(list.begin(), list.end(),
-              [](const ScoredMove& a, const ScoredMove& b) { return a.score > b.score; });
 }
 
 }  // namespace

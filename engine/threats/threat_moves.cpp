@@ -2,19 +2,14 @@
 
 #include "movegen/candidates.h"
 #include "movegen/forcing.h"
-#include "shapes/weights.h"
 
 namespace {
 
 enum class Attack { WithThrees, FoursOnly };
 
-// Worth of a square to player P: its direction counts weighted by kind.
 template <int P>
 int32_t worthTo(const CellRecord& c) {
-    const uint8_t* counts = kindCounts<P>(c);
-    int32_t sum = 0;
-    for (int k = 0; k <= Five; ++k) sum += MoveWeights[k] * counts[k];
-    return sum;
+    return shapeWorth(kindCounts<P>(c));
 }
 
 template <int M, Attack A>
