@@ -11,6 +11,7 @@
 
 #include "board/board.h"
 #include "movegen/candidates.h"
+#include "movegen/forcing.h"
 #include "movegen/generate.h"
 #include "protocol/settings.h"
 #include "protocol/startup.h"
@@ -41,9 +42,8 @@ std::unique_ptr<Board> middleGame(int line = 14) {
 }
 
 std::vector<Move> emptySquaresNearStones(Board& b) {
-    scanCandidates(b);
     std::vector<Move> moves;
-    for (const CellRecord& c : b.candidateCells) moves.push_back(c.move);
+    forEachSquare(b, interiorCandidates(b), [&](const SquareShapes&, Move m) { moves.push_back(m); });
     return moves;
 }
 
@@ -79,28 +79,12 @@ void BM_MakeUnmakeOneSquare(benchmark::State& state) {
 }
 BENCHMARK(BM_MakeUnmakeOneSquare);
 
-void BM_ScanCandidates(benchmark::State& state) {
+// One pass over every interior candidate, as a threat generator makes when nothing matches.
+void BM_CandidatePass(benchmark::State& state) {
     auto b = middleGame();
-    for (auto _ : state) {
-        scanCandidates(*b);
-        benchmark::DoNotOptimize(b->candidateCells.data());
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(firstForming<1>(*b, interiorCandidates(*b), Five));
 }
-BENCHMARK(BM_ScanCandidates);
-
-// A scan after a stone was placed and taken back: the forty window squares are refreshed.
-void BM_ScanAfterMove(benchmark::State& state) {
-    auto b = middleGame();
-    const std::vector<Move> moves = emptySquaresNearStones(*b);
-    size_t i = 0;
-    for (auto _ : state) {
-        make(*b, moves[i], b->sideToMove);
-        unmake(*b);
-        scanCandidates(*b);
-        if (++i == moves.size()) i = 0;
-    }
-}
-BENCHMARK(BM_ScanAfterMove);
+BENCHMARK(BM_CandidatePass);
 
 void BM_GenerateMoves(benchmark::State& state) {
     auto b = middleGame(static_cast<int>(state.range(0)));

@@ -19,6 +19,9 @@ struct Snapshot {
     CellState squares[BoardArraySize][BoardArraySize];
     LineWord words[DirectionCount][BoardArraySize];
     int32_t proximity[BoardArraySize][BoardArraySize];
+    SquareShapes shapes[BoardArraySize][BoardArraySize];
+    uint64_t nearBits[BoardArraySize];
+    uint64_t emptyBits[BoardArraySize];
     ShapeCounts counts;
     std::vector<HistoryEntry> moves;
     std::vector<ShapeCounts> countsHistory;
@@ -31,6 +34,9 @@ struct Snapshot {
             std::memcpy(words[d], lineWords(b, d), sizeof words[d]);
         for (int x = 0; x < BoardArraySize; ++x)
             for (int y = 0; y < BoardArraySize; ++y) proximity[x][y] = b.proximity[x][y];
+        std::memcpy(shapes, b.shapes, sizeof shapes);
+        std::memcpy(nearBits, b.nearBits, sizeof nearBits);
+        std::memcpy(emptyBits, b.emptyBits, sizeof emptyBits);
     }
 
     bool operator==(const Snapshot& o) const {
@@ -40,7 +46,8 @@ struct Snapshot {
             if (!(moves[i].move == o.moves[i].move) || moves[i].player != o.moves[i].player)
                 return false;
         return sideToMove == o.sideToMove && hash == o.hash && same(squares, o.squares) &&
-               same(words, o.words) && same(proximity, o.proximity) && counts == o.counts &&
+               same(words, o.words) && same(proximity, o.proximity) && same(shapes, o.shapes) &&
+               same(nearBits, o.nearBits) && same(emptyBits, o.emptyBits) && counts == o.counts &&
                countsHistory == o.countsHistory;
     }
 };
@@ -111,10 +118,7 @@ TEST(CodeAt, WrapsTheShiftForLowPositions) {
 
 TEST(Make, FirstStoneOnA15Board) {
     Board b(15);
-    b.valid[12][18] = 1;
-    b.valid[12][12] = 1;
-    b.valid[12][17] = 1;
-    b.valid[7][7] = 1;
+    const SquareShapes emptyBoard = b.shapes[12][16];
     make(b, Move{12, 12}, 1);
     EXPECT_EQ(b.sideToMove, 2u);
     ASSERT_EQ(b.moveHistory.size(), 1u);
@@ -125,10 +129,18 @@ TEST(Make, FirstStoneOnA15Board) {
     for (auto [x, y] : {std::pair{10, 10}, {12, 14}, {14, 12}, {10, 14}, {14, 10}})
         EXPECT_EQ(b.proximity[x][y], 1) << x << "," << y;
     EXPECT_EQ(b.proximity[12][15], 0);
-    EXPECT_EQ(b.valid[12][17], 0);
-    EXPECT_EQ(b.valid[7][7], 0);
-    EXPECT_EQ(b.valid[12][18], 1);
-    EXPECT_EQ(b.valid[12][12], 1);
+    // Four squares up the column the stone is part of the square's window; the other lines
+    // through it are as on the empty board.
+    EXPECT_NE(b.shapes[12][16].line[Vertical], emptyBoard.line[Vertical]);
+    EXPECT_EQ(b.shapes[12][16].line[Vertical],
+              SquareShapeTable[squareShapeIndex(lineCodeAt(b, Vertical, 12, 16))]);
+    for (int d : {Horizontal, Diagonal, AntiDiagonal})
+        EXPECT_EQ(b.shapes[12][16].line[d], emptyBoard.line[d]);
+    // Candidate bits: the eight neighbours; the second ring has proximity 1 only.
+    EXPECT_EQ(b.nearBits[11], uint64_t{0b111} << 11);
+    EXPECT_EQ(b.nearBits[12], uint64_t{0b101} << 11);
+    EXPECT_EQ(b.nearBits[10], 0u);
+    EXPECT_EQ(b.emptyBits[12] & (uint64_t{1} << 12), 0u);
     EXPECT_EQ(checkBoard(b), "");
 }
 
@@ -208,6 +220,50 @@ TEST(MakeUnmake, RandomGamesRestoreEveryFieldBitForBit) {
                 ASSERT_EQ(checkBoard(*b), "");
             }
             EXPECT_TRUE(Snapshot(*b) == empty);
+        }
+    }
+}
+
+// The tally update of one stone computed the long way, from ShapeTable lookups of the line
+// codes before and after the stone: the kinds of the empty square, the mover's kinds with the
+// stone, and the opponent's kinds at the two neighbours along each line.
+ShapeCounts talliedByTheTable(Board& b, Move s) {
+    const uint64_t P = b.sideToMove, O = 3 - P;
+    ShapeCounts counts = b.shapeCounts;
+    uint8_t before[DirectionCount];
+    for (int d = 0; d < DirectionCount; ++d) {
+        before[d] = ShapeTable[lineCodeAt(b, d, s.x, s.y)];
+        --counts.p1[kindOfPlayer1(before[d])];
+        --counts.p2[kindOfPlayer2(before[d])];
+    }
+    make(b, s, P);
+    for (int d = 0; d < DirectionCount; ++d) {
+        ++counts.of(P)[kindOf(ShapeTable[lineCodeAt(b, d, s.x, s.y)], P)];
+        const LinePlace place = linePlace(b, d, s.x, s.y);
+        const LineWord word = lineWords(b, d)[place.word];
+        for (int k : {-1, 1}) {
+            const uint8_t kind = kindOf(ShapeTable[codeAt(word, place.position + k)], O);
+            const bool wasThree = kindOf(before[d], O) == Three;
+            ++counts.of(O)[kind == OpenThree && wasThree ? uint8_t{Three} : kind];
+        }
+    }
+    unmake(b);
+    return counts;
+}
+
+TEST(Make, TalliesAsTheShapeTableSays) {
+    for (int size : {6, 15, 22}) {
+        std::mt19937 rng(77 + size);
+        for (int game = 0; game < 4; ++game) {
+            auto b = std::make_unique<Board>(size);
+            std::vector<Move> squares = emptySquares(*b);
+            std::shuffle(squares.begin(), squares.end(), rng);
+            for (Move m : squares) {
+                const ShapeCounts expected = talliedByTheTable(*b, m);
+                make(*b, m, b->sideToMove);
+                ASSERT_EQ(b->shapeCounts, expected) << "size " << size << ", stone "
+                                                    << b->moveHistory.size();
+            }
         }
     }
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <random>
 #include <set>
 #include <utility>
 #include <vector>
@@ -21,9 +23,15 @@ std::vector<Square> squaresOf(const MoveList& list) {
     return squares;
 }
 
-std::set<Square> candidateSquares(const Board& b) {
+std::vector<Move> squaresIn(const Board& b, const CandidateSet& set) {
+    std::vector<Move> squares;
+    forEachSquare(b, set, [&](const SquareShapes&, Move m) { squares.push_back(m); });
+    return squares;
+}
+
+std::set<Square> candidateSquares(const Board& b, const CandidateSet& set) {
     std::set<Square> squares;
-    for (const CellRecord& c : b.candidateCells) squares.emplace(c.move.x - 5, c.move.y - 5);
+    for (Move m : squaresIn(b, set)) squares.emplace(m.x - 5, m.y - 5);
     return squares;
 }
 
@@ -98,10 +106,10 @@ TEST(GenerateMoves, AnswersToTheOpponentsOpenThree) {
 TEST(GenerateMoves, QuietPositionListsEveryCandidate) {
     auto b = boardFromRows(15, Quiet);
     const MoveList list = generate(*b);
-    EXPECT_EQ(list.size(), b->candidateCells.size());
+    const std::set<Square> candidates = candidateSquares(*b, interiorCandidates(*b));
     std::vector<Square> squares = squaresOf(list);
-    EXPECT_EQ(std::set<Square>(squares.begin(), squares.end()), candidateSquares(*b));
-    EXPECT_EQ(squares.size(), candidateSquares(*b).size());
+    EXPECT_EQ(std::set<Square>(squares.begin(), squares.end()), candidates);
+    EXPECT_EQ(squares.size(), candidates.size());
     EXPECT_TRUE(sortedByScore(list));
 }
 
@@ -173,64 +181,67 @@ TEST(StaleCountCheck, CorrectionLivesAsLongAsItsPosition) {
 }
 
 TEST(CandidateScore, OwnShapesInFullOpponentsHalf) {
-    CellRecord c;
-    c.kindCounts1[OpenThree] = 1;
-    c.kindCounts1[Two] = 1;
-    c.kindCounts1[NoShape] = 2;
-    c.kindCounts2[Four] = 1;
-    c.kindCounts2[NoShape] = 3;
-    EXPECT_EQ(candidateScore(c, 1), 64 + 4 + 64 / 2);
-    EXPECT_EQ(candidateScore(c, 2), 64 + (64 + 4) / 2);
+    // Player 1 would form OpenThree and Two on two lines, player 2 Four on one.
+    auto line = [](int kind1, int kind2) { return static_cast<uint16_t>(kind1 | (kind2 << 4)); };
+    const SquareShapes s{{line(OpenThree, Four), line(Two, NoShape), line(NoShape, NoShape),
+                          line(NoShape, NoShape)}};
+    EXPECT_EQ(candidateScore(s, 1), 64 + 4 + 64 / 2);
+    EXPECT_EQ(candidateScore(s, 2), 64 + (64 + 4) / 2);
+    EXPECT_TRUE(forms<1>(s, OpenThree));
+    EXPECT_TRUE(forms<2>(s, Four));
+    EXPECT_FALSE(forms<1>(s, Four));
+    EXPECT_FALSE(forms<2>(s, Two));
 }
 
-TEST(ScanCandidates, RefreshesOnlyStaleRecordsAndReusesItsArray) {
-    auto b = boardFromRows(15, Quiet);
-    scanCandidates(*b);
-    const CellRecord* storage = b->candidateCells.data();
-    const size_t count = b->candidateCells.size();
-    for (const CellRecord& c : b->candidateCells) ASSERT_EQ(b->valid[c.move.x][c.move.y], 1);
-
-    // A valid record is copied as it stands: a value planted in it comes through.
-    const Move m = b->candidateCells[0].move;
-    b->cells[m.x][m.y].kindCounts2[OpenOne] = 42;
-    scanCandidates(*b);
-    EXPECT_EQ(b->candidateCells[0].kindCounts2[OpenOne], 42);
-
-    // A stone placed and taken back within five squares along a line makes it stale.
-    make(*b, Move{static_cast<uint8_t>(m.x), static_cast<uint8_t>(m.y + 4)}, b->sideToMove);
-    unmake(*b);
-    EXPECT_EQ(b->valid[m.x][m.y], 0);
-    scanCandidates(*b);
-    EXPECT_NE(b->candidateCells[0].kindCounts2[OpenOne], 42);
-    EXPECT_EQ(b->valid[m.x][m.y], 1);
-
-    // Every candidate is copied once, into the same storage.
-    EXPECT_EQ(b->candidateCells.data(), storage);
-    EXPECT_EQ(b->candidateCells.size(), count);
-    std::set<Square> distinct = candidateSquares(*b);
-    EXPECT_EQ(distinct.size(), count);
+TEST(InteriorCandidates, EmptySquaresWithProximityTwoInScanOrder) {
+    // The candidates come from bits that make and unmake keep; they must give what the squares and the
+    // proximity counts say, in x-then-y order, through a game and its taking back.
+    auto expected = [](const Board& b) {
+        std::vector<Move> squares;
+        for (int x = b.margin; x < b.limit; ++x)
+            for (int y = b.margin; y < b.limit; ++y)
+                if (b.squares[x][y] == Empty && b.proximity[x][y] >= 2)
+                    squares.push_back(Move{static_cast<uint8_t>(x), static_cast<uint8_t>(y)});
+        return squares;
+    };
+    for (int size : {6, 15, 22}) {
+        auto b = std::make_unique<Board>(size);
+        std::mt19937 rng(size);
+        for (int stones = 0; stones < size * size / 2; ++stones) {
+            ASSERT_EQ(squaresIn(*b, interiorCandidates(*b)), expected(*b))
+                << "size " << size << ", " << stones;
+            std::vector<Move> empty;
+            for (int x = b->margin; x < b->limit; ++x)
+                for (int y = b->margin; y < b->limit; ++y)
+                    if (b->squares[x][y] == Empty)
+                        empty.push_back(Move{static_cast<uint8_t>(x), static_cast<uint8_t>(y)});
+            make(*b, empty[rng() % empty.size()], b->sideToMove);
+        }
+        while (!b->moveHistory.empty()) {
+            unmake(*b);
+            ASSERT_EQ(squaresIn(*b, interiorCandidates(*b)), expected(*b)) << "size " << size;
+        }
+    }
 }
 
 TEST(RootCandidates, ReachOfOwnAndOpponentStones) {
     {
         auto b = boardFromRows(15, {"", "", "", "", "", "", "", ".......x"});  // player 2 to move
-        scanRootCandidates(*b);
         std::set<Square> expected;
         for (int dx = -1; dx <= 1; ++dx)
             for (int dy = -1; dy <= 1; ++dy)
                 if (dx || dy) expected.emplace(7 + dx, 7 + dy);
-        EXPECT_EQ(candidateSquares(*b), expected);
+        EXPECT_EQ(candidateSquares(*b, rootCandidates(*b)), expected);
     }
     {
         auto b = boardFromRows(15, {"", "", "", "", "", "", "", ".......x"});
         b->sideToMove = 1;  // the lone stone is the mover's own
-        scanRootCandidates(*b);
         std::set<Square> expected;
         for (int k = 1; k <= 2; ++k)
             for (int dx = -1; dx <= 1; ++dx)
                 for (int dy = -1; dy <= 1; ++dy)
                     if (dx || dy) expected.emplace(7 + k * dx, 7 + k * dy);
-        EXPECT_EQ(candidateSquares(*b), expected);
+        EXPECT_EQ(candidateSquares(*b, rootCandidates(*b)), expected);
     }
 }
 
@@ -238,10 +249,8 @@ TEST(RootCandidates, FartherThanTheInteriorScan) {
     // x to move. (8, 7) is three from x and two from o: 1 + 1 at the root, proximity 1 inside.
     // (9, 7) is next to o: a candidate in both scans.
     auto b = boardFromRows(15, {"", "", "", "", "", "", "", ".....x....o"});
-    scanRootCandidates(*b);
-    const std::set<Square> root = candidateSquares(*b);
-    scanCandidates(*b);
-    const std::set<Square> interior = candidateSquares(*b);
+    const std::set<Square> root = candidateSquares(*b, rootCandidates(*b));
+    const std::set<Square> interior = candidateSquares(*b, interiorCandidates(*b));
     EXPECT_TRUE(root.count({8, 7}));
     EXPECT_FALSE(interior.count({8, 7}));
     EXPECT_TRUE(root.count({9, 7}));
@@ -257,6 +266,6 @@ TEST(RootCandidates, ForcingRulesApplyAtTheRoot) {
 
     auto quiet = boardFromRows(15, Quiet);
     generateRootMoves(*quiet, list = {});
-    EXPECT_EQ(list.size(), quiet->candidateCells.size());
+    EXPECT_EQ(list.size(), squaresIn(*quiet, rootCandidates(*quiet)).size());
     EXPECT_TRUE(sortedByScore(list));
 }

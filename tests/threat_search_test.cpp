@@ -109,10 +109,8 @@ TEST_F(ThreatSearchTest, LeavesTheBoardAndThePlyCounterAsFound) {
 TEST_F(ThreatSearchTest, OnlyProofsCountFromTheCache) {
     auto b = boardFromRows(15, OwnFour);
     storeEntry(b->hash, CacheEntry{Proven, ProvenDepth, LossScore});
-    b->candidateCells.clear();
     EXPECT_FALSE(threatSearch(*b));
-    EXPECT_EQ(threatNodeCount, 1u);
-    EXPECT_TRUE(b->candidateCells.empty()) << "no move was generated";
+    EXPECT_EQ(threatNodeCount, 1u) << "no move was tried";
 
     for (uint8_t kind : {Exact, LowerBound, UpperBound}) {
         storeEntry(b->hash, CacheEntry{kind, 3, LossScore});
@@ -134,9 +132,8 @@ TEST_F(ThreatSearchTest, DefenderFacingAnOpenFourIsSettledBeforeReplying) {
     auto b = boardFromRows(15, OwnOpenThree);
     make(*b, at(4, 7), 1);  // open four, and the defender has no four
     ASSERT_NE(b->shapeCounts.p1[OpenFour], 0);
-    b->candidateCells.clear();
     EXPECT_TRUE(threatSearchNode(*b, false));
-    EXPECT_TRUE(b->candidateCells.empty());
+    EXPECT_EQ(threatNodeCount, 1u) << "no reply was tried";
 }
 
 TEST_F(ThreatSearchTest, SpentBudgetFailsAtOnceAndStoresNothing) {

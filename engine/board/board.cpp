@@ -1,47 +1,101 @@
 #include "board/board.h"
 
-#include <cstring>
+#include <utility>
 
 #include "board/zobrist.h"
 #include "shapes/shape_table.h"
 
 namespace {
 
-// A board never holds more stones than a 22 x 22 playing area: reserving that much keeps
-// make free of allocation.
-constexpr size_t MaxStones = MaxBoardSize * MaxBoardSize;
-
-// Offsets in the flat 64 x 64 cell array of one step along each direction.
+// Offsets in the flat 64 x 64 square arrays of one step along each direction.
 constexpr int StepOffset[DirectionCount] = {1, BoardArraySize, BoardArraySize + 1,
                                             BoardArraySize - 1};
 
-void addProximity(Board& b, int index, int near, int ring) {
-    int32_t* proximity = &b.proximity[0][0];
-    for (int d = 0; d < DirectionCount; ++d) {
-        const int step = StepOffset[d];
-        proximity[index - step] += near;
-        proximity[index + step] += near;
-        proximity[index - 2 * step] += ring;
-        proximity[index + 2 * step] += ring;
-    }
+uint16_t shapeAt(LineWord word, int position) {
+    return SquareShapeTable[squareShapeIndex(codeAt(word, position))];
 }
 
-// The forty squares within five steps along the four lines have new line codes. Along the
-// vertical line they are the ten bytes around s in its column, cleared with two overlapping
-// 8-byte stores and s's own flag put back.
-void invalidateWindow(Board& b, int index) {
-    uint8_t* valid = &b.valid[0][0];
-    const uint8_t own = valid[index];
-    constexpr uint64_t zero = 0;
-    std::memcpy(valid + index - 5, &zero, 8);
-    std::memcpy(valid + index - 2, &zero, 8);
-    valid[index] = own;
-    for (int d = 1; d < DirectionCount; ++d) {
+// The squares of a line from position p - 10 on, two bits each, positions before the start of
+// the word reading as empty: the codes of the squares p - 5 .. p + 5 then sit at fixed offsets.
+// For the playing area (positions 5 and up) these are the codes codeAt gives; squares of the
+// border get codes of their own, which nothing reads.
+LineWord windowFrom(LineWord word, int p) {
+    const int shift = 2 * p - 20;
+    return shift >= 0 ? word >> shift : word << -shift;
+}
+
+// The SquareShapeTable index of the square at offset k from p, from windowFrom(word, p).
+template <int K>
+uint32_t windowIndex(LineWord window) {
+    constexpr int low = 2 * K + 10;  // bit of the code's first square
+    return static_cast<uint32_t>(((window >> low) & 0x3FF) | ((window >> (low + 2)) & 0xFFC00));
+}
+
+// Gives the ten squares at offsets -5..-1 and 1..5 along one line their new shapes, keeping
+// the old ones in saved.
+// Slot i of a WindowSave row is offset -5 + i for i < 5, -4 + i after.
+constexpr int windowOffset(int slot) { return slot < 5 ? slot - 5 : slot - 4; }
+
+template <int D, int... Slot>
+inline void updateWindow(SquareShapes* centre, LineWord window, uint16_t* saved,
+                         std::integer_sequence<int, Slot...>) {
+    (
+        [&] {
+            constexpr int k = windowOffset(Slot);
+            uint16_t& shape = centre[k * StepOffset[D]].line[D];
+            saved[Slot] = shape;
+            shape = SquareShapeTable[windowIndex<k>(window)];
+        }(),
+        ...);
+}
+
+template <int D, int... Slot>
+inline void restoreWindow(SquareShapes* centre, const uint16_t* saved,
+                          std::integer_sequence<int, Slot...>) {
+    ((centre[windowOffset(Slot) * StepOffset[D]].line[D] = saved[Slot]), ...);
+}
+
+template <int D>
+inline void restoreWindow(SquareShapes* centre, const WindowSave& save) {
+    restoreWindow<D>(centre, save.shapes[D], std::make_integer_sequence<int, 10>{});
+}
+
+uint8_t emptyByte(uint16_t shape) { return static_cast<uint8_t>(shape >> 8); }
+
+// Proximity of the sixteen squares around the stone, and their candidate bits in nearBits:
+// the eight neighbours reach 2 at once, a square of the second ring when another stone already
+// counted there.
+void addProximity(Board& b, int x, int y) {
+    int32_t* proximity = &b.proximity[0][0];
+    const int index = x * BoardArraySize + y;
+#pragma GCC unroll 4
+    for (int d = 0; d < DirectionCount; ++d) {
         const int step = StepOffset[d];
-        for (int k = 1; k <= 5; ++k) {
-            valid[index - k * step] = 0;
-            valid[index + k * step] = 0;
-        }
+        proximity[index - step] += 2;
+        proximity[index + step] += 2;
+        proximity[index - 2 * step] += 1;
+        proximity[index + 2 * step] += 1;
+    }
+    const uint64_t around = uint64_t{7} << (y - 1);
+    b.nearBits[x - 1] |= around;
+    b.nearBits[x] |= around & ~(uint64_t{1} << y);
+    b.nearBits[x + 1] |= around;
+    auto ringBit = [&](int rx, int ry) { return uint64_t{b.proximity[rx][ry] >= 2} << ry; };
+    b.nearBits[x - 2] |= ringBit(x - 2, y - 2) | ringBit(x - 2, y) | ringBit(x - 2, y + 2);
+    b.nearBits[x] |= ringBit(x, y - 2) | ringBit(x, y + 2);
+    b.nearBits[x + 2] |= ringBit(x + 2, y - 2) | ringBit(x + 2, y) | ringBit(x + 2, y + 2);
+}
+
+void removeProximity(Board& b, int x, int y) {
+    int32_t* proximity = &b.proximity[0][0];
+    const int index = x * BoardArraySize + y;
+#pragma GCC unroll 4
+    for (int d = 0; d < DirectionCount; ++d) {
+        const int step = StepOffset[d];
+        proximity[index - step] -= 2;
+        proximity[index + step] -= 2;
+        proximity[index - 2 * step] -= 1;
+        proximity[index + 2 * step] -= 1;
     }
 }
 
@@ -53,83 +107,110 @@ Board::Board(int n) {
     margin = BorderWidth;
     limit = static_cast<uint8_t>(n + BorderWidth);
     sideToMove = 1;
-    for (int x = 0; x < BoardArraySize; ++x)
+    for (int x = 0; x < BoardArraySize; ++x) {
+        nearBits[x] = 0;
+        emptyBits[x] = 0;
         for (int y = 0; y < BoardArraySize; ++y) {
             squares[x][y] = Border;
-            valid[x][y] = 0;
             proximity[x][y] = 0;
+            shapes[x][y] = SquareShapes{};
         }
+    }
     for (LineWord& w : xLineWords) w = 0;
     for (LineWord& w : yLineWords) w = 0;
     for (LineWord& w : diagLineWords) w = 0;
     for (LineWord& w : antiLineWords) w = 0;
-    candidateCells.reserve(MaxStones);
     moveHistory.reserve(MaxStones);
     countsHistory.reserve(MaxStones + 1);
-    boxHistory.reserve(MaxStones);
+    windowSaves.resize(MaxStones);
     countsHistory.push_back(shapeCounts);
     for (int x = 0; x < paddedSize; ++x) {
         for (int y = 0; y < paddedSize; ++y) {
             const CellState state = inPlayingArea(x, y) ? Empty : Border;
             squares[x][y] = state;
+            if (state == Empty) emptyBits[x] |= uint64_t{1} << y;
             for (int d = 0; d < DirectionCount; ++d) {
                 const LinePlace place = linePlace(*this, d, x, y);
                 lineWords(*this, d)[place.word] ^= static_cast<LineWord>(state)
                                                    << (2 * place.position);
             }
-            cells[x][y].move = Move{static_cast<uint8_t>(x), static_cast<uint8_t>(y)};
         }
     }
+    for (int x = margin; x < limit; ++x)
+        for (int y = margin; y < limit; ++y) {
+            const SquareLines lines = linesThrough(*this, x, y);
+            for (int d = 0; d < DirectionCount; ++d)
+                shapes[x][y].line[d] = shapeAt(*lines.words[d], lines.positions[d]);
+        }
 }
 
 namespace {
 
+// The stone of P on one line through s: the line word, the shapes of the ten window squares,
+// and the tallies of step 8 and 9: the mover's kind on the line with the stone, and the
+// opponent's kinds at the two neighbours along the line after it.
+template <int D, int P>
+inline void placeOnLine(SquareShapes* centre, LineWord& word, int p, uint16_t own,
+                        WindowSave& save, ShapeCounts& counts) {
+    constexpr int O = 3 - P;
+    constexpr int ownShift = P == 1 ? 0 : 4;
+    constexpr int otherShift = O == 1 ? 0 : 4;
+    word ^= LineWord{P} << (2 * p);
+    const LineWord window = windowFrom(word, p);
+    updateWindow<D>(centre, window, save.shapes[D], std::make_integer_sequence<int, 10>{});
+
+    uint8_t* mine = P == 1 ? counts.p1 : counts.p2;
+    uint8_t* theirs = P == 1 ? counts.p2 : counts.p1;
+    ++mine[(own >> ownShift) & 0x0F];
+    // The opponent's kind at a neighbour: its kind around the neighbour when that is empty, its
+    // kind with its own stone there, none when the neighbour holds P or the border. Shifts of
+    // the neighbour's shape (with NoShape nibbles above it), by the neighbour's CellState.
+    constexpr uint32_t shiftByState = (8 + otherShift) | (16u << (8 * P)) | (16u << (8 * Border)) |
+                                      (uint32_t{otherShift} << (8 * O));
+    // An open three that was a closed three through s before the stone is tallied as a three.
+    const bool wasThree = ((own >> (8 + otherShift)) & 0x0F) == Three;
+    auto tally = [&](int k, int shapeOffset) {
+        const unsigned state = static_cast<unsigned>(window >> (2 * k + 20)) & 3;
+        const uint32_t shape = centre[shapeOffset].line[D] | (0x9999u << 16);
+        const unsigned kind = (shape >> ((shiftByState >> (8 * state)) & 31)) & 0x0F;
+        ++theirs[kind - (kind == OpenThree && wasThree)];
+    };
+    tally(-1, -StepOffset[D]);
+    tally(1, StepOffset[D]);
+}
+
 template <int P>
 void makeFor(Board& b, Move s) {
-    constexpr int O = 3 - P;
     const int x = s.x;
     const int y = s.y;
     b.sideToMove ^= 3;
+    WindowSave& save = b.windowSaves[b.moveHistory.size()];
     b.moveHistory.push_back(HistoryEntry{s, P});
     b.hash ^= ZobristKeys[x][y][P];
 
-    const SquareLines lines = linesThrough(b, x, y);
-    uint8_t before[DirectionCount];
-    for (int d = 0; d < DirectionCount; ++d) {
-        before[d] = ShapeTable[codeAt(*lines.words[d], lines.positions[d])];
-        --b.shapeCounts.p1[kindOfPlayer1(before[d])];
-        --b.shapeCounts.p2[kindOfPlayer2(before[d])];
+    // The square's own shapes do not change with its stone: they describe it as if empty, and
+    // with a stone of P on it.
+    const SquareShapes here = b.shapes[x][y];
+    for (const uint16_t line : here.line) {
+        const uint8_t before = emptyByte(line);
+        --b.shapeCounts.p1[kindOfPlayer1(before)];
+        --b.shapeCounts.p2[kindOfPlayer2(before)];
     }
 
     b.squares[x][y] = static_cast<CellState>(P);
-    for (int d = 0; d < DirectionCount; ++d)
-        *lines.words[d] ^= LineWord{P} << (2 * lines.positions[d]);
+    b.emptyBits[x] &= ~(uint64_t{1} << y);
+    std::memcpy(save.nearWords, &b.nearBits[x - 2], sizeof save.nearWords);
+    addProximity(b, x, y);
 
-    const int index = x * BoardArraySize + y;
-    addProximity(b, index, 2, 1);
-    invalidateWindow(b, index);
-
-    uint8_t* mine = P == 1 ? b.shapeCounts.p1 : b.shapeCounts.p2;
-    uint8_t* theirs = P == 1 ? b.shapeCounts.p2 : b.shapeCounts.p1;
-    for (int d = 0; d < DirectionCount; ++d) {
-        const LineWord word = *lines.words[d];
-        const int p = lines.positions[d];
-        ++mine[kindOf(ShapeTable[codeAt(word, p)], P)];
-        // The opponent's shapes at the two neighbours along the line. An open three that was a
-        // closed three through s before the stone is still tallied as a three.
-        const bool wasThree = kindOf(before[d], O) == Three;
-        const uint8_t k1 = kindOf(ShapeTable[codeAt(word, p - 1)], O);
-        const uint8_t k2 = kindOf(ShapeTable[codeAt(word, p + 1)], O);
-        ++theirs[k1 == OpenThree && wasThree ? uint8_t{Three} : k1];
-        ++theirs[k2 == OpenThree && wasThree ? uint8_t{Three} : k2];
-    }
+    const int last = b.paddedSize - 1;
+    SquareShapes* centre = &b.shapes[x][y];
+    placeOnLine<0, P>(centre, b.xLineWords[x], y, here.line[0], save, b.shapeCounts);
+    placeOnLine<1, P>(centre, b.yLineWords[y], x, here.line[1], save, b.shapeCounts);
+    placeOnLine<2, P>(centre, b.diagLineWords[x >= y ? x - y : (y - x) + last], x < y ? x : y,
+                      here.line[2], save, b.shapeCounts);
+    placeOnLine<3, P>(centre, b.antiLineWords[x + y], x + y <= last ? x : last - y, here.line[3],
+                      save, b.shapeCounts);
     b.countsHistory.push_back(b.shapeCounts);
-    b.boxHistory.push_back(b.stoneBox);
-    StoneBox& box = b.stoneBox;
-    if (s.x < box.loX) box.loX = s.x;
-    if (s.x > box.hiX) box.hiX = s.x;
-    if (s.y < box.loY) box.loY = s.y;
-    if (s.y > box.hiY) box.hiY = s.y;
 }
 
 }  // namespace
@@ -142,6 +223,7 @@ void make(Board& b, Move s, uint64_t player) {
 void unmake(Board& b) {
     const HistoryEntry last = b.moveHistory.back();
     b.moveHistory.pop_back();
+    const WindowSave& save = b.windowSaves[b.moveHistory.size()];
     const int x = last.move.x;
     const int y = last.move.y;
     b.sideToMove = last.player;
@@ -150,13 +232,17 @@ void unmake(Board& b) {
     const LineWord stone = b.squares[x][y];
     for (int d = 0; d < DirectionCount; ++d) *lines.words[d] ^= stone << (2 * lines.positions[d]);
     b.squares[x][y] = Empty;
+    b.emptyBits[x] |= uint64_t{1} << y;
     b.countsHistory.pop_back();
     b.shapeCounts = b.countsHistory.back();
-    b.stoneBox = b.boxHistory.back();
-    b.boxHistory.pop_back();
+    removeProximity(b, x, y);
+    std::memcpy(&b.nearBits[x - 2], save.nearWords, sizeof save.nearWords);
     const int index = x * BoardArraySize + y;
-    addProximity(b, index, -2, -1);
-    invalidateWindow(b, index);
+    SquareShapes* shapes = &b.shapes[0][0];
+    restoreWindow<0>(shapes + index, save);
+    restoreWindow<1>(shapes + index, save);
+    restoreWindow<2>(shapes + index, save);
+    restoreWindow<3>(shapes + index, save);
 }
 
 void reset(Board& b) {

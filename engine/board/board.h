@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "board/types.h"
 
-// Line directions, in the order of CellRecord::lineCodes.
+// Line directions, in the order of every per-direction array (SquareShapes::line, the line
+// word families).
 enum Direction : int { Vertical = 0, Horizontal = 1, Diagonal = 2, AntiDiagonal = 3 };
 inline constexpr int DirectionCount = 4;
 
@@ -14,6 +16,7 @@ inline constexpr int BorderWidth = 5;
 inline constexpr int MinBoardSize = 6;
 // A LineWord holds 32 squares, so the padded board (size + 10) fits 22 x 22 at most.
 inline constexpr int MaxBoardSize = 22;
+inline constexpr int MaxStones = MaxBoardSize * MaxBoardSize;
 
 // The 11 squares centred on linePosition p of a word, two bits each, centre in bits 10..11.
 // The shift wraps modulo 64: border squares with p < 5 get whatever those bits hold.
@@ -21,21 +24,24 @@ constexpr LineCode codeAt(LineWord word, int p) {
     return (word >> ((2 * p + 54) & 63)) & 0x3FFFFF;
 }
 
-struct StoneBox {
-    uint8_t loX = 255, hiX = 0, loY = 255, hiY = 0;
+// What a square means on each of its four lines, as if it were empty: line[d] is the
+// SquareShapeTable entry of its LineCode in direction d. The low byte gives the kind each player
+// would form on that line by playing there (player 1 in bits 0..3, player 2 in bits 4..7), the
+// high byte the ShapeTable entry with the square left empty. make keeps them for the forty
+// squares whose codes it changes, so they are current for every square of the playing area
+// (border squares hold values nothing reads); read all four at once with shapeWord.
+struct SquareShapes {
+    uint16_t line[DirectionCount];
 };
+static_assert(sizeof(SquareShapes) == 8);
 
-// The cached threat profile of one square, refreshed by the candidate scans. Whether it is
-// current, and the square's proximity count, live in arrays of their own beside the records
-// (Board::valid, Board::proximity): make and unmake write those for dozens of squares, and a
-// scan reads every square's proximity, so they are kept dense.
-struct CellRecord {
-    Move move;
-    uint8_t kindCounts1[ShapeKindCount] = {};  // directions in which player 1 would form each kind
-    uint8_t kindCounts2[ShapeKindCount] = {};
-    LineCode lineCodes[DirectionCount] = {};
+// What make changed besides the lines and tallies, so that unmake puts it back: the shapes of
+// the forty window squares (ten per direction, offsets -5..-1 then 1..5) and the words of
+// nearBits for the five columns around the stone.
+struct WindowSave {
+    uint16_t shapes[DirectionCount][10];
+    uint64_t nearWords[5];
 };
-static_assert(sizeof(CellRecord) == 56);
 
 // The position. A protocol square (x, y) is the board square (x + 5, y + 5); every per-square
 // array is 64 x 64 and indexed [x][y], of which only the padded square of size + 10 is used.
@@ -46,26 +52,24 @@ struct Board {
     uint8_t limit = 0;   // first coordinate past the playing area
     uint64_t sideToMove = 1;
     CellState squares[BoardArraySize][BoardArraySize];
-    CellRecord cells[BoardArraySize][BoardArraySize];
-    // 1 when the square's record describes the current position; make and unmake clear it on
-    // every square whose line codes they change, the candidate scans refresh and set it.
-    uint8_t valid[BoardArraySize][BoardArraySize];
+    SquareShapes shapes[BoardArraySize][BoardArraySize];
     // 2 per stone at distance 1 in the eight directions, 1 per stone at distance 2 along the
     // four lines; occupied and border squares keep counting.
     int32_t proximity[BoardArraySize][BoardArraySize];
+    // Bit y of word x: proximity[x][y] is at least 2.
+    uint64_t nearBits[BoardArraySize];
+    // Bit y of word x: (x, y) is an empty square of the playing area.
+    uint64_t emptyBits[BoardArraySize];
     LineWord xLineWords[BoardArraySize];     // direction 0: word x, position y
     LineWord yLineWords[BoardArraySize];     // direction 1: word y, position x
     LineWord diagLineWords[BoardArraySize];  // direction 2: lines with x >= y first
     LineWord antiLineWords[BoardArraySize];  // direction 3: word x + y
     ShapeCounts shapeCounts;
     PositionHash hash = 0;
-    std::vector<CellRecord> candidateCells;
     std::vector<HistoryEntry> moveHistory;
     std::vector<ShapeCounts> countsHistory;  // the counts at construction, then one per stone
-    // The smallest rectangle holding every stone (empty: lo > hi), and its value before each
-    // stone, so that the candidate scans can skip the squares far from every stone.
-    StoneBox stoneBox;
-    std::vector<StoneBox> boxHistory;
+    // Entry i: what the stone at moveHistory[i] changed. Sized once for a full board.
+    std::vector<WindowSave> windowSaves;
 
     explicit Board(int n);
     Board(const Board&) = delete;
@@ -76,6 +80,13 @@ struct Board {
         return x >= margin && x < limit && y >= margin && y < limit;
     }
 };
+
+// The four shape words of a square, direction d in bits 16d .. 16d + 15.
+inline uint64_t shapeWord(const SquareShapes& s) {
+    uint64_t word;
+    std::memcpy(&word, s.line, sizeof word);
+    return word;
+}
 
 // Word index and linePosition of square (x, y) in direction d.
 struct LinePlace {

@@ -1,9 +1,9 @@
 #include "board/board_check.h"
 
-#include <algorithm>
 #include <string>
 
 #include "board/zobrist.h"
+#include "shapes/shape_table.h"
 
 namespace {
 
@@ -40,17 +40,12 @@ std::string checkBoard(const Board& b) {
         for (int& p : column) p = 0;
     PositionHash hash = 0;
     int stones = 0;
-    StoneBox box;
     for (int x = 0; x < n; ++x)
         for (int y = 0; y < n; ++y) {
             const CellState s = b.squares[x][y];
             if (s != Stone1 && s != Stone2) continue;
             ++stones;
             hash ^= ZobristKeys[x][y][s];
-            box.loX = std::min<uint8_t>(box.loX, x);
-            box.hiX = std::max<uint8_t>(box.hiX, x);
-            box.loY = std::min<uint8_t>(box.loY, y);
-            box.hiY = std::max<uint8_t>(box.hiY, y);
             for (int d = 0; d < DirectionCount; ++d)
                 for (int sign = -1; sign <= 1; sign += 2) {
                     const int dx = sign * DirectionDx[d], dy = sign * DirectionDy[d];
@@ -62,9 +57,21 @@ std::string checkBoard(const Board& b) {
         for (int y = 0; y < BoardArraySize; ++y)
             if (b.proximity[x][y] != proximity[x][y]) return at("proximity", x, y);
     if (b.hash != hash) return "hash";
-    const StoneBox& held = b.stoneBox;
-    if (held.loX != box.loX || held.hiX != box.hiX || held.loY != box.loY || held.hiY != box.hiY)
-        return "stone box";
+    for (int x = 0; x < BoardArraySize; ++x)
+        for (int y = 0; y < BoardArraySize; ++y) {
+            const uint64_t bit = uint64_t{1} << y;
+            if (((b.nearBits[x] & bit) != 0) != (b.proximity[x][y] >= 2)) return at("near bit", x, y);
+            const bool empty = x < n && y < n && b.squares[x][y] == Empty;
+            if (((b.emptyBits[x] & bit) != 0) != empty) return at("empty bit", x, y);
+        }
+
+    for (int x = b.margin; x < b.limit; ++x)
+        for (int y = b.margin; y < b.limit; ++y)
+            for (int d = 0; d < DirectionCount; ++d) {
+                const LineCode code = lineCodeAt(b, d, x, y);
+                if (b.shapes[x][y].line[d] != SquareShapeTable[squareShapeIndex(code)])
+                    return at("square shapes", x, y) + " in direction " + std::to_string(d);
+            }
 
     if (static_cast<int>(b.moveHistory.size()) != stones) return "move history length";
     for (const HistoryEntry& e : b.moveHistory)

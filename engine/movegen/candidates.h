@@ -1,52 +1,152 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <initializer_list>
 
 #include "board/board.h"
 #include "shapes/weights.h"
 
-// Per-player views of a candidate record: the kind counts of player P.
-template <int P>
-inline const uint8_t* kindCounts(const CellRecord& c) {
-    static_assert(P == 1 || P == 2);
-    if constexpr (P == 1) return c.kindCounts1;
-    else return c.kindCounts2;
-}
-
+// Per-player views of the shape tallies.
 template <int P>
 inline uint8_t* countsOf(ShapeCounts& counts) {
+    static_assert(P == 1 || P == 2);
     if constexpr (P == 1) return counts.p1;
     else return counts.p2;
 }
 
-// Brings a record up to date: its four line codes, and per player the number of directions in
-// which a stone of that player on the square would form each kind.
-void refreshCell(const Board& b, CellRecord& cell);
+// A set of squares of the playing area, bit y of word x for the square (x, y). The generators
+// go through it in scan order: x from the margin up, then y.
+// Only the words of the playing area's columns (margin .. limit - 1) are written and read.
+struct CandidateSet {
+    uint64_t words[BoardArraySize];
+};
 
-// Refreshes the record of (x, y) if it is stale, marks it valid and appends a copy of it to
-// candidateCells: the step both candidate scans end with.
-inline void takeCandidate(Board& b, int x, int y) {
-    CellRecord& cell = b.cells[x][y];
-    if (!b.valid[x][y]) refreshCell(b, cell);
-    b.valid[x][y] = 1;
-    b.candidateCells.push_back(cell);
+// The interior candidates: the empty squares of the playing area whose proximity is at least 2.
+inline CandidateSet interiorCandidates(const Board& b) {
+    CandidateSet set;
+    for (int x = b.margin; x < b.limit; ++x) set.words[x] = b.nearBits[x] & b.emptyBits[x];
+    return set;
 }
 
-// Rebuilds candidateCells: copies of the refreshed records of the empty playing-area squares
-// whose proximity is at least 2, in scan order (x, then y).
-void scanCandidates(Board& b);
+// Calls f(shapes, square) for each square of the set in scan order until f returns true;
+// returns the square it stopped at, or NoMove.
+template <class F>
+Move findSquare(const Board& b, const CandidateSet& set, F f) {
+    for (int x = b.margin; x < b.limit; ++x) {
+        const SquareShapes* column = b.shapes[x];
+        for (uint64_t bits = set.words[x]; bits != 0; bits &= bits - 1) {
+            const int y = std::countr_zero(bits);
+            const Move m{static_cast<uint8_t>(x), static_cast<uint8_t>(y)};
+            if (f(column[y], m)) return m;
+        }
+    }
+    return NoMove;
+}
 
-// The worth of a square to one player: its direction counts weighted by kind (MoveWeights).
-inline int32_t shapeWorth(const uint8_t* kindCounts) {
-    int32_t sum = 0;
-    for (int k = 0; k <= Five; ++k) sum += MoveWeights[k] * static_cast<int8_t>(kindCounts[k]);
-    return sum;
+template <class F>
+void forEachSquare(const Board& b, const CandidateSet& set, F f) {
+    findSquare(b, set, [&](const SquareShapes& s, Move m) {
+        f(s, m);
+        return false;
+    });
+}
+
+// Kinds a square offers: bit k is set when player 1 would form kind k on one of the square's
+// lines by playing there, bit 16 + k the same for player 2.
+using KindBits = uint32_t;
+
+template <int P>
+constexpr KindBits kindBit(ShapeKind k) {
+    static_assert(P == 1 || P == 2);
+    return KindBits{1} << (k + (P == 1 ? 0 : 16));
+}
+
+namespace detail {
+// Indexed by the low byte of a square's shape on one line (both players' kinds when played).
+inline constexpr std::array<KindBits, 256> KindBitsOfLine = [] {
+    std::array<KindBits, 256> table{};
+    for (unsigned b = 0; b < 256; ++b) table[b] = (1u << (b & 0x0F)) | (1u << (16 + (b >> 4)));
+    return table;
+}();
+// The same byte to the MoveWeights of both kinds, player 1's in the low 16 bits.
+inline constexpr std::array<uint32_t, 256> WorthOfLine = [] {
+    auto weight = [](unsigned k) { return k <= Five ? static_cast<uint32_t>(MoveWeights[k]) : 0u; };
+    std::array<uint32_t, 256> table{};
+    for (unsigned b = 0; b < 256; ++b) table[b] = weight(b & 0x0F) | (weight(b >> 4) << 16);
+    return table;
+}();
+
+}  // namespace detail
+
+inline const SquareShapes& shapesOf(const Board& b, Move m) { return b.shapes[m.x][m.y]; }
+
+// A test of the four lines of a square at once, on the nibbles of their shapes: nibble 0 is
+// player 1's kind when played, 1 player 2's, 2 player 1's kind around the empty square, 3
+// player 2's. The test passes when on some line one of the nibbles it names holds its kind;
+// tests of different nibbles combine with +.
+enum LineNibble : int { Placed1 = 0, Placed2 = 1, Around1 = 2, Around2 = 3 };
+template <int P>
+inline constexpr LineNibble PlacedBy = P == 1 ? Placed1 : Placed2;
+template <int P>
+inline constexpr LineNibble AroundOf = P == 1 ? Around1 : Around2;
+
+struct LineTest {
+    uint64_t pattern = 0;
+    uint64_t named = 0;  // the nibbles the test looks at
+};
+
+namespace detail {
+inline constexpr uint64_t EveryLine = 0x0001000100010001;
+inline constexpr uint64_t EveryNibble = 0x1111111111111111;
+}  // namespace detail
+
+constexpr LineTest lineTest(LineNibble n, ShapeKind k) {
+    return {(detail::EveryLine * k) << (4 * n), (detail::EveryLine * 0xF) << (4 * n)};
+}
+
+constexpr LineTest operator+(LineTest a, LineTest b) {
+    return {a.pattern | b.pattern, a.named | b.named};
+}
+
+inline bool passes(const SquareShapes& s, LineTest t) {
+    // A named nibble that holds its kind becomes zero, every other nibble is forced to 0xF; the
+    // usual zero-nibble test then tells whether any is zero.
+    const uint64_t x = (shapeWord(s) ^ t.pattern) | ~t.named;
+    return ((x - detail::EveryNibble) & ~x & (detail::EveryNibble << 3)) != 0;
+}
+
+inline KindBits playedKinds(const SquareShapes& s) {
+    return detail::KindBitsOfLine[s.line[0] & 0xFF] | detail::KindBitsOfLine[s.line[1] & 0xFF] |
+           detail::KindBitsOfLine[s.line[2] & 0xFF] | detail::KindBitsOfLine[s.line[3] & 0xFF];
+}
+
+// Whether player P would form kind k on some line of the square by playing there.
+template <int P>
+inline bool forms(const SquareShapes& s, ShapeKind k) {
+    return passes(s, lineTest(PlacedBy<P>, k));
+}
+
+// Whether player P has kind k on some line through the square with the square left empty.
+template <int P>
+inline bool hasAround(const SquareShapes& s, ShapeKind k) {
+    return passes(s, lineTest(AroundOf<P>, k));
+}
+
+// The worth of a square to player P: the MoveWeights of the kinds P would form on its four lines
+// (a line without a shape adds nothing). At most 4 x 10000 per player.
+template <int P>
+inline int32_t shapeWorth(const SquareShapes& s) {
+    const uint32_t both = detail::WorthOfLine[s.line[0] & 0xFF] +
+                          detail::WorthOfLine[s.line[1] & 0xFF] +
+                          detail::WorthOfLine[s.line[2] & 0xFF] + detail::WorthOfLine[s.line[3] & 0xFF];
+    return static_cast<int32_t>(P == 1 ? both & 0xFFFF : both >> 16);
 }
 
 // The mover's own shapes count in full, the square's worth to the opponent half.
-int32_t candidateScore(const CellRecord& c, uint64_t mover);
+int32_t candidateScore(const SquareShapes& s, uint64_t mover);
 
 // Sets the named tallies of player P to 0 when no candidate bears them out, and writes the
 // corrected tallies into the current position's snapshot, so that they hold until the

@@ -2,64 +2,59 @@
 
 #include "board/board.h"
 #include "movegen/candidates.h"
-#include "shapes/shape_table.h"
 
-// The forcing rules shared by the interior, root and threat generators, over the candidates
-// of the last scan, for mover M against O = 3 - M.
+// The forcing rules shared by the interior, root and threat generators, over a set of
+// candidates, for mover M against O = 3 - M.
 
-// The first candidate where player P would form kind k, or null.
+// The first candidate where player P would form kind k, or NoMove.
 template <int P>
-const CellRecord* firstWith(const Board& b, ShapeKind k) {
-    for (const CellRecord& c : b.candidateCells)
-        if (kindCounts<P>(c)[k] != 0) return &c;
-    return nullptr;
+Move firstForming(const Board& b, const CandidateSet& set, ShapeKind k) {
+    return findSquare(b, set, [&](const SquareShapes& s, Move) { return forms<P>(s, k); });
 }
 
 // The single forced square, if any: M's five when M has a four, else the block of O's five
 // when O has a four, else M's open four when M has an open three. A tally that no square
-// bears out is cleared and the rules start again; null once none applies.
+// bears out is cleared and the rules start again; NoMove once none applies.
 template <int M>
-const CellRecord* forcedSquare(Board& b) {
+Move forcedSquare(Board& b, const CandidateSet& set) {
     constexpr int O = 3 - M;
     const uint8_t* mine = countsOf<M>(b.shapeCounts);
     const uint8_t* theirs = countsOf<O>(b.shapeCounts);
     while (true) {
         if (mine[Four] != 0 || mine[OpenFour] != 0) {
-            if (const CellRecord* c = firstWith<M>(b, Five)) return c;
+            if (const Move m = firstForming<M>(b, set, Five); !(m == NoMove)) return m;
             staleCountCheck(b, M, {Four, OpenFour});
         } else if (theirs[Four] != 0) {
-            if (const CellRecord* c = firstWith<O>(b, Five)) return c;
+            if (const Move m = firstForming<O>(b, set, Five); !(m == NoMove)) return m;
             staleCountCheck(b, O, {Four, OpenFour});
         } else if (mine[OpenThree] != 0) {
-            if (const CellRecord* c = firstWith<M>(b, OpenFour)) return c;
+            if (const Move m = firstForming<M>(b, set, OpenFour); !(m == NoMove)) return m;
             staleCountCheck(b, M, {OpenThree});
         } else {
-            return nullptr;
+            return NoMove;
         }
     }
 }
 
 // The answers to O's open three, in candidate order: squares where O would make an open four
 // or M a four, then squares on the line of O's three (O's kind there is OpenThree with the
-// square left empty). Each is appended once with score(c). Returns whether the three is borne
-// out, that is whether some square would give O an open four.
+// square left empty). Each is appended once with score(shapes). Returns whether the three is
+// borne out, that is whether some square would give O an open four.
 template <int M, class Score>
-bool answersToOpenThree(const Board& b, MoveList& out, Score score) {
+bool answersToOpenThree(const Board& b, const CandidateSet& set, MoveList& out, Score score) {
     constexpr int O = 3 - M;
     bool borneOut = false;
-    for (const CellRecord& c : b.candidateCells) {
-        const bool openFour = kindCounts<O>(c)[OpenFour] != 0;
-        if (openFour || kindCounts<M>(c)[Four] != 0) {
+    constexpr LineTest listed = lineTest(PlacedBy<O>, OpenFour) + lineTest(PlacedBy<M>, Four) +
+                                lineTest(AroundOf<O>, OpenThree);
+    forEachSquare(b, set, [&](const SquareShapes& s, Move m) {
+        if (!passes(s, listed)) return;
+        const bool openFour = forms<O>(s, OpenFour);
+        if (openFour || forms<M>(s, Four)) {
             borneOut |= openFour;
-            out.push_back(ScoredMove{c.move, score(c)});
-            continue;
+            out.push_back(ScoredMove{m, score(s)});
+        } else {
+            out.push_back(ScoredMove{m, score(s)});  // on the line of the three
         }
-        for (LineCode code : c.lineCodes) {
-            if (kindOf(ShapeTable[code], O) == OpenThree) {
-                out.push_back(ScoredMove{c.move, score(c)});
-                break;
-            }
-        }
-    }
+    });
     return borneOut;
 }

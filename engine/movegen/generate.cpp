@@ -5,40 +5,36 @@
 
 namespace {
 
-// The forcing rules over b.candidateCells for mover M, then the score sort.
+// The forcing rules over the candidates for mover M, then the score sort.
 template <int M>
-void chooseMoves(Board& b, MoveList& out) {
+void chooseMoves(Board& b, const CandidateSet& set, MoveList& out) {
     constexpr int O = 3 - M;
-    auto score = [](const CellRecord& c) { return candidateScore(c, M); };
-    if (const CellRecord* c = forcedSquare<M>(b)) {
-        out.push_back(ScoredMove{c->move, score(*c)});
+    auto score = [](const SquareShapes& s) { return candidateScore(s, M); };
+    if (const Move m = forcedSquare<M>(b, set); !(m == NoMove)) {
+        out.push_back(ScoredMove{m, score(shapesOf(b, m))});
         return;
     }
     if (countsOf<O>(b.shapeCounts)[OpenThree] != 0) {
-        if (answersToOpenThree<M>(b, out, score)) return sortByScore(out);
+        if (answersToOpenThree<M>(b, set, out, score)) return sortByScore(out);
         // No square would give the opponent an open four: its three is not real. Clearing
         // it leaves none of the earlier rules applying, so every candidate is listed.
         staleCountCheck(b, O, {OpenThree});
         out.clear();
     }
-    for (const CellRecord& c : b.candidateCells) out.push_back(ScoredMove{c.move, score(c)});
+    forEachSquare(b, set, [&](const SquareShapes& s, Move m) { out.push_back(ScoredMove{m, score(s)}); });
     sortByScore(out);
 }
 
-void chooseForSideToMove(Board& b, MoveList& out) {
-    if (b.sideToMove == 1) chooseMoves<1>(b, out);
-    else chooseMoves<2>(b, out);
+void chooseForSideToMove(Board& b, const CandidateSet& set, MoveList& out) {
+    if (b.sideToMove == 1) chooseMoves<1>(b, set, out);
+    else chooseMoves<2>(b, set, out);
 }
 
 }  // namespace
 
-void generateMoves(Board& b, MoveList& out) {
-    scanCandidates(b);
-    chooseForSideToMove(b, out);
-}
+void generateMoves(Board& b, MoveList& out) { chooseForSideToMove(b, interiorCandidates(b), out); }
 
-void scanRootCandidates(Board& b) {
-    b.candidateCells.clear();
+CandidateSet rootCandidates(const Board& b) {
     int32_t reach[BoardArraySize][BoardArraySize] = {};
     for (int x = b.margin; x < b.limit; ++x)
         for (int y = b.margin; y < b.limit; ++y) {
@@ -56,13 +52,13 @@ void scanRootCandidates(Board& b) {
                 reach[x + k][y - k] += n;
             }
         }
-    for (int x = b.margin; x < b.limit; ++x)
-        for (int y = b.margin; y < b.limit; ++y) {
-            if (reach[x][y] >= 2 && b.squares[x][y] == Empty) takeCandidate(b, x, y);
-        }
+    CandidateSet set;
+    for (int x = b.margin; x < b.limit; ++x) {
+        set.words[x] = 0;
+        for (int y = b.margin; y < b.limit; ++y)
+            if (reach[x][y] >= 2 && b.squares[x][y] == Empty) set.words[x] |= uint64_t{1} << y;
+    }
+    return set;
 }
 
-void generateRootMoves(Board& b, MoveList& out) {
-    scanRootCandidates(b);
-    chooseForSideToMove(b, out);
-}
+void generateRootMoves(Board& b, MoveList& out) { chooseForSideToMove(b, rootCandidates(b), out); }

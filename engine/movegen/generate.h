@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/board.h"
+#include "movegen/candidates.h"
 
 // The candidate moves for the side to move, best first, under the forcing rules: a five, the
 // block of the opponent's five, an open four, the answers to the opponent's open three, else
@@ -11,7 +12,7 @@ void generateMoves(Board& b, MoveList& out);
 // Needs a stone on the board.
 void generateRootMoves(Board& b, MoveList& out);
 
-// Rebuilds candidateCells with the root candidates: every empty square that the root proximity
-// map (3, 2, 1 at distances 1..3 from the mover's stones, 2, 1 from the opponent's, along the
-// eight directions) gives 2 or more.
-void scanRootCandidates(Board& b);
+// The root candidates: every empty square that the root proximity map (3, 2, 1 at distances
+// 1..3 from the mover's stones, 2, 1 from the opponent's, along the eight directions) gives 2
+// or more.
+CandidateSet rootCandidates(const Board& b);

@@ -89,6 +89,8 @@ std::optional<CacheEntry> probeEntry(PositionHash h) {
 
 void storeEntry(PositionHash h, CacheEntry entry) { TranspositionTable.store(h, entry); }
 
+void prefetchEntry(PositionHash h) { TranspositionTable.prefetch(h); }
+
 std::optional<Move> findBestMove(PositionHash h) {
     const Move* m = BestMoveTable.find(h);
     return m ? std::optional<Move>(*m) : std::nullopt;

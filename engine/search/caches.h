@@ -37,6 +37,8 @@ constexpr bool entryAnswers(const CacheEntry& e, int depth, int32_t alpha, int32
 // TranspositionTable
 std::optional<CacheEntry> probeEntry(PositionHash h);
 void storeEntry(PositionHash h, CacheEntry entry);
+// Starts loading the entry of h from memory: called before the move that leads to h is made.
+void prefetchEntry(PositionHash h);
 
 // BestMoveTable: the move that last made the position's node fail high.
 std::optional<Move> findBestMove(PositionHash h);

@@ -36,6 +36,14 @@ public:
         }
     }
 
+    // Starts bringing the slot of the key into the cache, so that a find or store soon after
+    // does not wait for memory.
+    void prefetch(uint64_t key) const {
+        const uint64_t h = mix(key);
+        const Segment& s = segments_[segmentOf(h)];
+        if (s.slots) __builtin_prefetch(&s.slots[h & s.mask]);
+    }
+
     void store(uint64_t key, const Value& value) {
         if (key == 0) {
             if (!hasZeroKey_) ++size_;

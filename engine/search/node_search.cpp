@@ -1,5 +1,6 @@
 #include "search/node_search.h"
 
+#include "board/zobrist.h"
 #include "movegen/generate.h"
 #include "protocol/settings.h"
 #include "search/caches.h"
@@ -77,6 +78,7 @@ int32_t searchNode(Board& b, int32_t alpha, int32_t beta, int depth) {
     Move bestMove = NoMove;
     for (size_t i = 0; i < moves.size(); ++i) {
         const Move m = moves[i].move;
+        prefetchEntry(b.hash ^ ZobristKeys[m.x][m.y][b.sideToMove]);
         make(b, m, b.sideToMove);
         int32_t v = -searchNode(b, -alpha - 1, -alpha, depth - 1);
         if (alpha <= v && v < beta) v = -searchNode(b, -beta, -alpha, depth - 1);

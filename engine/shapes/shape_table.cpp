@@ -5,6 +5,7 @@
 #include <cstring>
 
 uint8_t ShapeTable[ShapeTableSize];
+uint16_t SquareShapeTable[SquareShapeTableSize];
 int32_t HalfReverseTable[HalfReverseTableSize];
 int32_t WindowKindTable[WindowKindTableSize];
 
@@ -241,5 +242,16 @@ void buildShapeTable() {
             const uint8_t k2 = kinds[(head2 << tail2[lower].taken) | tail2[lower].bits];
             out[lower] = static_cast<uint8_t>(k1 | (k2 << 4));
         }
+    }
+
+    // A centre-less code's row of 1024 entries comes from the rows of its code with the centre
+    // empty, set to player 1 and set to player 2.
+    for (int high = 0; high < 1024; ++high) {
+        const uint8_t* empty = &ShapeTable[(high << 12)];
+        const uint8_t* one = empty + 0x400;
+        const uint8_t* two = empty + 0x800;
+        uint16_t* out = &SquareShapeTable[high << 10];
+        for (int low = 0; low < 1024; ++low)
+            out[low] = static_cast<uint16_t>((one[low] & 0x0F) | (two[low] & 0xF0) | (empty[low] << 8));
     }
 }

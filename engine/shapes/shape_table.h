@@ -20,13 +20,25 @@ extern int32_t HalfReverseTable[HalfReverseTableSize];
 // high-offset end, 1 for an own stone). Index 0 is the empty window.
 extern int32_t WindowKindTable[WindowKindTableSize];
 
+// What an empty square means on one line, from its LineCode with the centre left out (20 bits:
+// the five squares below the centre, then the five above): the low byte is each player's kind
+// with a stone of theirs on the square (player 1 in bits 0..3, player 2 in bits 4..7), the
+// high byte the ShapeTable entry of the code as it stands, with the square empty. The board
+// keeps these per square so that neither make nor the move generators read ShapeTable.
+inline constexpr int SquareShapeTableSize = 1 << 20;
+extern uint16_t SquareShapeTable[SquareShapeTableSize];
+
+constexpr uint32_t squareShapeIndex(LineCode code) {
+    return static_cast<uint32_t>((code & 0x3FF) | ((code >> 12) << 10));
+}
+
 inline constexpr uint8_t kindOfPlayer1(uint8_t entry) { return entry & 0x0F; }
 inline constexpr uint8_t kindOfPlayer2(uint8_t entry) { return entry >> 4; }
 inline constexpr uint8_t kindOf(uint8_t entry, uint64_t player) {
     return player == 1 ? kindOfPlayer1(entry) : kindOfPlayer2(entry);
 }
 
-// Builds HalfReverseTable and WindowKindTable, then ShapeTable from them.
+// Builds HalfReverseTable and WindowKindTable, then ShapeTable from them, then SquareShapeTable.
 void buildShapeTable();
 
 // The kind a window has by the classification rule alone, before the stored departures.

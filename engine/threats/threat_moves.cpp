@@ -8,30 +8,34 @@ namespace {
 enum class Attack { WithThrees, FoursOnly };
 
 template <int P>
-int32_t worthTo(const CellRecord& c) {
-    return shapeWorth(kindCounts<P>(c));
+int32_t worthTo(const SquareShapes& s) {
+    return shapeWorth<P>(s);
 }
 
 template <int M, Attack A>
 void attackMoves(Board& b, MoveList& out) {
-    scanCandidates(b);
-    if (const CellRecord* c = forcedSquare<M>(b)) {
-        out.push_back(ScoredMove{c->move, worthTo<M>(*c)});
+    const CandidateSet set = interiorCandidates(b);
+    if (const Move m = forcedSquare<M>(b, set); !(m == NoMove)) {
+        out.push_back(ScoredMove{m, worthTo<M>(shapesOf(b, m))});
         return;
     }
     const uint8_t* mine = countsOf<M>(b.shapeCounts);
-    for (const CellRecord& c : b.candidateCells) {
-        const uint8_t* own = kindCounts<M>(c);
+    forEachSquare(b, set, [&](const SquareShapes& s, Move m) {
+        // Only fours and open threes are listed.
+        if (!forms<M>(s, Four) && (A == Attack::FoursOnly || !forms<M>(s, OpenThree))) return;
+        const KindBits own = playedKinds(s);
         bool listed;
         if constexpr (A == Attack::WithThrees) {
-            const bool combines =
-                mine[OpenTwo] != 0 || mine[Three] != 0 || own[OpenTwo] != 0 || own[Three] != 0;
-            listed = own[Four] != 0 || (own[OpenThree] != 0 && combines);
+            const bool combines = mine[OpenTwo] != 0 || mine[Three] != 0 ||
+                                  (own & (kindBit<M>(OpenTwo) | kindBit<M>(Three))) != 0;
+            listed = (own & kindBit<M>(Four)) != 0 ||
+                     ((own & kindBit<M>(OpenThree)) != 0 && combines);
         } else {
-            listed = own[Four] != 0 && (mine[Three] != 0 || own[Three] != 0);
+            listed = (own & kindBit<M>(Four)) != 0 &&
+                     (mine[Three] != 0 || (own & kindBit<M>(Three)) != 0);
         }
-        if (listed) out.push_back(ScoredMove{c.move, worthTo<M>(c)});
-    }
+        if (listed) out.push_back(ScoredMove{m, worthTo<M>(s)});
+    });
     sortByScore(out);
 }
 
@@ -39,13 +43,13 @@ void attackMoves(Board& b, MoveList& out) {
 template <int M>
 void defence(Board& b, MoveList& out) {
     constexpr int O = 3 - M;
-    scanCandidates(b);
-    if (const CellRecord* c = forcedSquare<M>(b)) {
-        out.push_back(ScoredMove{c->move, worthTo<O>(*c)});
+    const CandidateSet set = interiorCandidates(b);
+    if (const Move m = forcedSquare<M>(b, set); !(m == NoMove)) {
+        out.push_back(ScoredMove{m, worthTo<O>(shapesOf(b, m))});
         return;
     }
     if (countsOf<O>(b.shapeCounts)[OpenThree] == 0) return;
-    if (!answersToOpenThree<M>(b, out, worthTo<O>)) {
+    if (!answersToOpenThree<M>(b, set, out, [](const SquareShapes& s) { return worthTo<O>(s); })) {
         // No square would give the attacker an open four: its three is not real.
         staleCountCheck(b, O, {OpenThree});
         out.clear();

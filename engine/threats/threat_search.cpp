@@ -1,5 +1,6 @@
 #include "threats/threat_search.h"
 
+#include "board/zobrist.h"
 #include "movegen/generate.h"
 #include "protocol/settings.h"
 #include "search/caches.h"
@@ -48,7 +49,9 @@ bool threatSearchNode(Board& b, bool attackerToMove) {
     // Steps 6 and 7. The list stays valid: children use the lists of deeper plies.
     if (moves.empty()) return false;
     for (size_t i = 0; i < moves.size(); ++i) {
-        make(b, moves[i].move, b.sideToMove);
+        const Move m = moves[i].move;
+        prefetchEntry(b.hash ^ ZobristKeys[m.x][m.y][b.sideToMove]);
+        make(b, m, b.sideToMove);
         ++s.threatPly;
         const bool attackerWins = threatSearchNode(b, !attackerToMove);
         --s.threatPly;
