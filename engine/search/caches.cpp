@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "search/cache_blocks.h"
 #include "search/flat_map.h"
 
 ResidentReader residentReader = residentBytes;
@@ -40,7 +41,7 @@ public:
         if (chunks_.empty() || used_ + size > chunks_.back().capacity) {
             uint32_t capacity = FirstChunkMoves << (chunks_.size() < 6 ? chunks_.size() : 6);
             while (capacity < size) capacity *= 2;
-            auto* moves = static_cast<ScoredMove*>(allocateBlock(capacity * sizeof(ScoredMove)));
+            auto* moves = static_cast<ScoredMove*>(takeCacheBlock(capacity * sizeof(ScoredMove)));
             if (!moves) return;
             chunks_.push_back(Chunk{moves, capacity});
             used_ = 0;
@@ -53,7 +54,7 @@ public:
 
     void clear() {
         refs_.clear();
-        for (const Chunk& c : chunks_) releaseBlock(c.moves, c.capacity * sizeof(ScoredMove));
+        for (const Chunk& c : chunks_) giveBackCacheBlock(c.moves, c.capacity * sizeof(ScoredMove));
         chunks_.clear();
         chunks_.shrink_to_fit();
         used_ = 0;

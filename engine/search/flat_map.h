@@ -6,7 +6,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "platform/platform.h"
+#include "search/cache_blocks.h"
 
 // Open-addressing hash map from a 64-bit position hash to a small trivially copyable value:
 // one entry per key, the last store wins, no size limit. The key space is split into
@@ -103,7 +103,7 @@ public:
 
     void clear() {
         for (Segment& s : segments_) {
-            releaseBlock(s.slots, (s.mask + 1) * sizeof(Slot));
+            giveBackCacheBlock(s.slots, (s.mask + 1) * sizeof(Slot));
             s = Segment{};
         }
         hasZeroKey_ = false;
@@ -137,7 +137,7 @@ private:
 
     void grow(Segment& s) {
         const uint64_t capacity = s.slots ? (s.mask + 1) * 2 : InitialCapacity;
-        auto* slots = static_cast<Slot*>(allocateBlock(capacity * sizeof(Slot)));
+        auto* slots = static_cast<Slot*>(takeCacheBlock(capacity * sizeof(Slot)));
         if (!slots) return;
         const uint64_t mask = capacity - 1;
         if (s.slots) {
@@ -148,7 +148,7 @@ private:
                 while (slots[j].key != 0) j = (j + 1) & mask;
                 slots[j] = old;
             }
-            releaseBlock(s.slots, (s.mask + 1) * sizeof(Slot));
+            giveBackCacheBlock(s.slots, (s.mask + 1) * sizeof(Slot));
         }
         s.slots = slots;
         s.mask = mask;

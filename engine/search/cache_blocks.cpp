@@ -1,0 +1,53 @@
+#include "search/cache_blocks.h"
+
+#include <bit>
+#include <cstring>
+#include <new>
+
+#include "platform/platform.h"
+
+namespace {
+
+// Sizes are powers of two (hash segments and move-list chunks double); other sizes are not
+// kept.
+constexpr size_t KeptBytesLimit = size_t{32} << 20;
+constexpr int SizeClasses = 48;
+
+// One list per size class, linked through the first bytes of the kept blocks themselves, so
+// that the lists need no storage of their own and stay usable while the caches are destroyed
+// at exit.
+struct KeptBlock {
+    KeptBlock* next;
+};
+KeptBlock* kept[SizeClasses] = {};
+size_t keptBytes = 0;
+
+}  // namespace
+
+void* takeCacheBlock(size_t bytes) {
+    if (std::has_single_bit(bytes) && bytes >= sizeof(KeptBlock)) {
+        KeptBlock*& head = kept[std::countr_zero(bytes)];
+        if (head) {
+            KeptBlock* block = head;
+            head = block->next;
+            keptBytes -= bytes;
+            std::memset(static_cast<void*>(block), 0, bytes);
+            return block;
+        }
+    }
+    return allocateBlock(bytes);
+}
+
+void giveBackCacheBlock(void* block, size_t bytes) {
+    if (!block) return;
+    if (std::has_single_bit(bytes) && bytes >= sizeof(KeptBlock) &&
+        keptBytes + bytes <= KeptBytesLimit) {
+        KeptBlock*& head = kept[std::countr_zero(bytes)];
+        head = new (block) KeptBlock{head};
+        keptBytes += bytes;
+        return;
+    }
+    releaseBlock(block, bytes);
+}
+
+size_t keptCacheBlockBytes() { return keptBytes; }
