@@ -120,6 +120,8 @@ TEST(Make, FirstStoneOnA15Board) {
     Board b(15);
     const SquareShapes emptyBoard = b.shapes[12][16];
     make(b, Move{12, 12}, 1);
+    EXPECT_EQ(b.shapes[12][16].line[Vertical], emptyBoard.line[Vertical]) << "brought in on demand";
+    updateShapes(b);
     EXPECT_EQ(b.sideToMove, 2u);
     ASSERT_EQ(b.moveHistory.size(), 1u);
     ASSERT_EQ(b.countsHistory.size(), 2u);
@@ -207,8 +209,11 @@ TEST(MakeUnmake, RandomGamesRestoreEveryFieldBitForBit) {
             std::vector<Move> squares = emptySquares(*b);
             std::shuffle(squares.begin(), squares.end(), rng);
             for (Move m : squares) {
+                // The shapes come in when asked for, for every stone made since, or never.
+                updateShapes(*b);
                 const Snapshot before(*b);
                 make(*b, m, b->sideToMove);
+                if (rng() % 2) updateShapes(*b);
                 ASSERT_EQ(checkBoard(*b), "") << "size " << size;
                 unmake(*b);
                 ASSERT_TRUE(Snapshot(*b) == before) << "size " << size;
@@ -217,6 +222,7 @@ TEST(MakeUnmake, RandomGamesRestoreEveryFieldBitForBit) {
             // A full board, then taken back stone by stone.
             while (!b->moveHistory.empty()) {
                 unmake(*b);
+                if (rng() % 3 == 0) updateShapes(*b);
                 ASSERT_EQ(checkBoard(*b), "");
             }
             EXPECT_TRUE(Snapshot(*b) == empty);
@@ -265,6 +271,26 @@ TEST(Make, TalliesAsTheShapeTableSays) {
                                                     << b->moveHistory.size();
             }
         }
+    }
+}
+
+TEST(MakeUnmake, ShapesOfSeveralStonesComeInTogether) {
+    // Stones made and taken back in any mix with updateShapes: the shapes always describe the
+    // position of the stones brought in, and after an update the position on the board.
+    for (int size : {6, 15, 22}) {
+        std::mt19937 rng(5 + size);
+        auto b = std::make_unique<Board>(size);
+        for (int step = 0; step < 3000; ++step) {
+            const std::vector<Move> empty = emptySquares(*b);
+            const unsigned roll = rng() % 10;
+            if (roll < 5 && !empty.empty()) make(*b, empty[rng() % empty.size()], b->sideToMove);
+            else if (roll < 8 && !b->moveHistory.empty()) unmake(*b);
+            else updateShapes(*b);
+            ASSERT_EQ(checkBoard(*b), "") << "size " << size << ", step " << step;
+        }
+        updateShapes(*b);
+        EXPECT_EQ(b->shapedStones, b->moveHistory.size());
+        EXPECT_EQ(checkBoard(*b), "");
     }
 }
 

@@ -146,37 +146,41 @@ Board::Board(int n) {
 
 namespace {
 
-// The stone of P on one line through s: the line word, the shapes of the ten window squares,
-// and the tallies of step 8 and 9: the mover's kind on the line with the stone, and the
-// opponent's kinds at the two neighbours along the line after it.
-template <int D, int P>
-inline void placeOnLine(SquareShapes* centre, LineWord& word, int p, uint16_t own,
-                        WindowSave& save, ShapeCounts& counts) {
+// The stone of P on one line through s: the line word and the tallies. The shapes of s and of
+// its two neighbours on the line are looked up from the new word (those of s leave the square
+// out, so they are its shapes before the stone as well).
+template <int P>
+inline void placeOnLine(LineWord& word, int p, ShapeCounts& counts) {
     constexpr int O = 3 - P;
     constexpr int ownShift = P == 1 ? 0 : 4;
     constexpr int otherShift = O == 1 ? 0 : 4;
     word ^= LineWord{P} << (2 * p);
     const LineWord window = windowFrom(word, p);
-    updateWindow<D>(centre, window, save.shapes[D], std::make_integer_sequence<int, 10>{});
+    const uint16_t own = SquareShapeTable[windowIndex<0>(window)];
 
+    // Both players' kinds of the empty square go, the mover's kind with the stone comes.
+    const uint8_t before = emptyByte(own);
+    --counts.p1[kindOfPlayer1(before)];
+    --counts.p2[kindOfPlayer2(before)];
     uint8_t* mine = P == 1 ? counts.p1 : counts.p2;
     uint8_t* theirs = P == 1 ? counts.p2 : counts.p1;
     ++mine[(own >> ownShift) & 0x0F];
+
     // The opponent's kind at a neighbour: its kind around the neighbour when that is empty, its
     // kind with its own stone there, none when the neighbour holds P or the border. Shifts of
     // the neighbour's shape (with NoShape nibbles above it), by the neighbour's CellState.
     constexpr uint32_t shiftByState = (8 + otherShift) | (16u << (8 * P)) | (16u << (8 * Border)) |
                                       (uint32_t{otherShift} << (8 * O));
     // An open three that was a closed three through s before the stone is tallied as a three.
-    const bool wasThree = ((own >> (8 + otherShift)) & 0x0F) == Three;
-    auto tally = [&](int k, int shapeOffset) {
+    const bool wasThree = ((before >> otherShift) & 0x0F) == Three;
+    auto tally = [&](int k, uint32_t index) {
         const unsigned state = static_cast<unsigned>(window >> (2 * k + 20)) & 3;
-        const uint32_t shape = centre[shapeOffset].line[D] | (0x9999u << 16);
+        const uint32_t shape = SquareShapeTable[index] | (0x9999u << 16);
         const unsigned kind = (shape >> ((shiftByState >> (8 * state)) & 31)) & 0x0F;
         ++theirs[kind - (kind == OpenThree && wasThree)];
     };
-    tally(-1, -StepOffset[D]);
-    tally(1, StepOffset[D]);
+    tally(-1, windowIndex<-1>(window));
+    tally(1, windowIndex<1>(window));
 }
 
 template <int P>
@@ -187,30 +191,19 @@ void makeFor(Board& b, Move s) {
     WindowSave& save = b.windowSaves[b.moveHistory.size()];
     b.moveHistory.push_back(HistoryEntry{s, P});
     b.hash ^= ZobristKeys[x][y][P];
-
-    // The square's own shapes do not change with its stone: they describe it as if empty, and
-    // with a stone of P on it.
-    const SquareShapes here = b.shapes[x][y];
-    for (const uint16_t line : here.line) {
-        const uint8_t before = emptyByte(line);
-        --b.shapeCounts.p1[kindOfPlayer1(before)];
-        --b.shapeCounts.p2[kindOfPlayer2(before)];
-    }
-
     b.squares[x][y] = static_cast<CellState>(P);
     b.emptyBits[x] &= ~(uint64_t{1} << y);
     std::memcpy(save.nearWords, &b.nearBits[x - 2], sizeof save.nearWords);
     addProximity(b, x, y);
 
-    const int last = b.paddedSize - 1;
-    SquareShapes* centre = &b.shapes[x][y];
-    placeOnLine<0, P>(centre, b.xLineWords[x], y, here.line[0], save, b.shapeCounts);
-    placeOnLine<1, P>(centre, b.yLineWords[y], x, here.line[1], save, b.shapeCounts);
-    placeOnLine<2, P>(centre, b.diagLineWords[x >= y ? x - y : (y - x) + last], x < y ? x : y,
-                      here.line[2], save, b.shapeCounts);
-    placeOnLine<3, P>(centre, b.antiLineWords[x + y], x + y <= last ? x : last - y, here.line[3],
-                      save, b.shapeCounts);
+    const SquareLines lines = linesThrough(b, x, y);
+    for (int d = 0; d < DirectionCount; ++d)
+        placeOnLine<P>(*lines.words[d], lines.positions[d], b.shapeCounts);
     b.countsHistory.push_back(b.shapeCounts);
+}
+
+void toggleStone(const SquareLines& lines, LineWord stone) {
+    for (int d = 0; d < DirectionCount; ++d) *lines.words[d] ^= stone << (2 * lines.positions[d]);
 }
 
 }  // namespace
@@ -220,29 +213,54 @@ void make(Board& b, Move s, uint64_t player) {
     else makeFor<2>(b, s);
 }
 
+void updateShapes(Board& b) {
+    const size_t stones = b.moveHistory.size();
+    if (b.shapedStones == stones) return;
+    // Each window is computed from the lines as they stood right after its own stone: the
+    // newer stones come off the lines first and go back one at a time.
+    for (size_t i = stones; i-- > b.shapedStones;) {
+        const Move m = b.moveHistory[i].move;
+        toggleStone(linesThrough(b, m.x, m.y), b.moveHistory[i].player);
+    }
+    for (size_t i = b.shapedStones; i < stones; ++i) {
+        const Move m = b.moveHistory[i].move;
+        const SquareLines lines = linesThrough(b, m.x, m.y);
+        toggleStone(lines, b.moveHistory[i].player);
+        SquareShapes* centre = &b.shapes[m.x][m.y];
+        WindowSave& save = b.windowSaves[i];
+        constexpr auto slots = std::make_integer_sequence<int, 10>{};
+        updateWindow<0>(centre, windowFrom(*lines.words[0], lines.positions[0]), save.shapes[0], slots);
+        updateWindow<1>(centre, windowFrom(*lines.words[1], lines.positions[1]), save.shapes[1], slots);
+        updateWindow<2>(centre, windowFrom(*lines.words[2], lines.positions[2]), save.shapes[2], slots);
+        updateWindow<3>(centre, windowFrom(*lines.words[3], lines.positions[3]), save.shapes[3], slots);
+    }
+    b.shapedStones = stones;
+}
+
 void unmake(Board& b) {
     const HistoryEntry last = b.moveHistory.back();
     b.moveHistory.pop_back();
-    const WindowSave& save = b.windowSaves[b.moveHistory.size()];
+    const size_t index = b.moveHistory.size();
+    const WindowSave& save = b.windowSaves[index];
     const int x = last.move.x;
     const int y = last.move.y;
     b.sideToMove = last.player;
     b.hash ^= ZobristKeys[x][y][last.player];
-    const SquareLines lines = linesThrough(b, x, y);
-    const LineWord stone = b.squares[x][y];
-    for (int d = 0; d < DirectionCount; ++d) *lines.words[d] ^= stone << (2 * lines.positions[d]);
+    toggleStone(linesThrough(b, x, y), b.squares[x][y]);
     b.squares[x][y] = Empty;
     b.emptyBits[x] |= uint64_t{1} << y;
     b.countsHistory.pop_back();
     b.shapeCounts = b.countsHistory.back();
     removeProximity(b, x, y);
     std::memcpy(&b.nearBits[x - 2], save.nearWords, sizeof save.nearWords);
-    const int index = x * BoardArraySize + y;
-    SquareShapes* shapes = &b.shapes[0][0];
-    restoreWindow<0>(shapes + index, save);
-    restoreWindow<1>(shapes + index, save);
-    restoreWindow<2>(shapes + index, save);
-    restoreWindow<3>(shapes + index, save);
+    if (index < b.shapedStones) {
+        SquareShapes* centre = &b.shapes[x][y];
+        restoreWindow<0>(centre, save);
+        restoreWindow<1>(centre, save);
+        restoreWindow<2>(centre, save);
+        restoreWindow<3>(centre, save);
+        b.shapedStones = index;
+    }
 }
 
 void reset(Board& b) {

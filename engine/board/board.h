@@ -27,17 +27,19 @@ constexpr LineCode codeAt(LineWord word, int p) {
 // What a square means on each of its four lines, as if it were empty: line[d] is the
 // SquareShapeTable entry of its LineCode in direction d. The low byte gives the kind each player
 // would form on that line by playing there (player 1 in bits 0..3, player 2 in bits 4..7), the
-// high byte the ShapeTable entry with the square left empty. make keeps them for the forty
-// squares whose codes it changes, so they are current for every square of the playing area
-// (border squares hold values nothing reads); read all four at once with shapeWord.
+// high byte the ShapeTable entry with the square left empty. Each stone changes them for the
+// forty squares whose codes it changes; updateShapes brings those in for the stones made
+// since it last ran, and then they are current for every square of the playing area (border
+// squares hold values nothing reads). Read all four at once with shapeWord.
 struct SquareShapes {
     uint16_t line[DirectionCount];
 };
 static_assert(sizeof(SquareShapes) == 8);
 
-// What make changed besides the lines and tallies, so that unmake puts it back: the shapes of
-// the forty window squares (ten per direction, offsets -5..-1 then 1..5) and the words of
-// nearBits for the five columns around the stone.
+// What a stone changed besides the lines and tallies, so that unmake puts it back: the shapes
+// of the forty window squares (ten per direction, offsets -5..-1 then 1..5) as they were before
+// updateShapes brought the stone's window in, and the words of nearBits for the five columns
+// around the stone.
 struct WindowSave {
     uint16_t shapes[DirectionCount][10];
     uint64_t nearWords[5];
@@ -70,6 +72,10 @@ struct Board {
     std::vector<ShapeCounts> countsHistory;  // the counts at construction, then one per stone
     // Entry i: what the stone at moveHistory[i] changed. Sized once for a full board.
     std::vector<WindowSave> windowSaves;
+    // The windows of the first shapedStones stones of moveHistory are in shapes; those of the
+    // newer ones wait for updateShapes. Most positions a search visits are never asked for
+    // their moves, and their stones never pay for the forty lookups.
+    size_t shapedStones = 0;
 
     explicit Board(int n);
     Board(const Board&) = delete;
@@ -135,6 +141,8 @@ inline constexpr int DirectionDy[DirectionCount] = {1, 0, 1, -1};
 
 // Places a stone of player (always the current sideToMove) on an empty playing-area square.
 void make(Board& b, Move s, uint64_t player);
+// Brings shapes up to date with every stone on the board.
+void updateShapes(Board& b);
 // Removes the newest stone and gives its player the move again.
 void unmake(Board& b);
 // Removes every stone, newest first.

@@ -65,10 +65,27 @@ std::string checkBoard(const Board& b) {
             if (((b.emptyBits[x] & bit) != 0) != empty) return at("empty bit", x, y);
         }
 
+    // The shapes describe the position of the first shapedStones stones: the line words of that
+    // position, from the squares without the newer stones.
+    if (b.shapedStones > b.moveHistory.size()) return "shaped stones";
+    static CellState shaped[BoardArraySize][BoardArraySize];
+    for (int x = 0; x < BoardArraySize; ++x)
+        for (int y = 0; y < BoardArraySize; ++y) shaped[x][y] = b.squares[x][y];
+    for (size_t i = b.shapedStones; i < b.moveHistory.size(); ++i)
+        shaped[b.moveHistory[i].move.x][b.moveHistory[i].move.y] = Empty;
+    LineWord shapedWords[DirectionCount][BoardArraySize] = {};
+    for (int d = 0; d < DirectionCount; ++d)
+        for (int x = 0; x < n; ++x)
+            for (int y = 0; y < n; ++y) {
+                const LinePlace place = linePlace(b, d, x, y);
+                shapedWords[d][place.word] |= static_cast<LineWord>(shaped[x][y])
+                                              << (2 * place.position);
+            }
     for (int x = b.margin; x < b.limit; ++x)
         for (int y = b.margin; y < b.limit; ++y)
             for (int d = 0; d < DirectionCount; ++d) {
-                const LineCode code = lineCodeAt(b, d, x, y);
+                const LinePlace place = linePlace(b, d, x, y);
+                const LineCode code = codeAt(shapedWords[d][place.word], place.position);
                 if (b.shapes[x][y].line[d] != SquareShapeTable[squareShapeIndex(code)])
                     return at("square shapes", x, y) + " in direction " + std::to_string(d);
             }

@@ -25,7 +25,9 @@ struct CandidateSet {
 };
 
 // The interior candidates: the empty squares of the playing area whose proximity is at least 2.
-inline CandidateSet interiorCandidates(const Board& b) {
+// Their shapes are brought up to date on the way.
+inline CandidateSet interiorCandidates(Board& b) {
+    updateShapes(b);
     CandidateSet set;
     for (int x = b.margin; x < b.limit; ++x) set.words[x] = b.nearBits[x] & b.emptyBits[x];
     return set;

@@ -34,7 +34,8 @@ void chooseForSideToMove(Board& b, const CandidateSet& set, MoveList& out) {
 
 void generateMoves(Board& b, MoveList& out) { chooseForSideToMove(b, interiorCandidates(b), out); }
 
-CandidateSet rootCandidates(const Board& b) {
+CandidateSet rootCandidates(Board& b) {
+    updateShapes(b);
     int32_t reach[BoardArraySize][BoardArraySize] = {};
     for (int x = b.margin; x < b.limit; ++x)
         for (int y = b.margin; y < b.limit; ++y) {

@@ -14,5 +14,5 @@ void generateRootMoves(Board& b, MoveList& out);
 
 // The root candidates: every empty square that the root proximity map (3, 2, 1 at distances
 // 1..3 from the mover's stones, 2, 1 from the opponent's, along the eight directions) gives 2
-// or more.
-CandidateSet rootCandidates(const Board& b);
+// or more. Their shapes are brought up to date on the way.
+CandidateSet rootCandidates(Board& b);
