@@ -151,6 +151,7 @@ TEST(Make, OccupiedNeighboursKeepCounting) {
     make(b, Move{12, 12}, 1);
     make(b, Move{0 + 5, 0 + 5}, 2);
     make(b, Move{12, 13}, 1);
+    updateShapes(b);
     EXPECT_EQ(b.proximity[12][12], 2);
     EXPECT_EQ(b.proximity[12][13], 2);
 }

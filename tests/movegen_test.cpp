@@ -197,11 +197,23 @@ TEST(InteriorCandidates, EmptySquaresWithProximityTwoInScanOrder) {
     // The candidates come from bits that make and unmake keep; they must give what the squares and the
     // proximity counts say, in x-then-y order, through a game and its taking back.
     auto expected = [](const Board& b) {
+        auto stone = [&](int x, int y) {
+            return x >= 0 && y >= 0 && x < BoardArraySize && y < BoardArraySize &&
+                   (b.squares[x][y] == Stone1 || b.squares[x][y] == Stone2);
+        };
         std::vector<Move> squares;
         for (int x = b.margin; x < b.limit; ++x)
-            for (int y = b.margin; y < b.limit; ++y)
-                if (b.squares[x][y] == Empty && b.proximity[x][y] >= 2)
+            for (int y = b.margin; y < b.limit; ++y) {
+                if (b.squares[x][y] != Empty) continue;
+                int proximity = 0;
+                for (int d = 0; d < DirectionCount; ++d)
+                    for (int sign : {-1, 1}) {
+                        const int dx = sign * DirectionDx[d], dy = sign * DirectionDy[d];
+                        proximity += 2 * stone(x + dx, y + dy) + stone(x + 2 * dx, y + 2 * dy);
+                    }
+                if (proximity >= 2)
                     squares.push_back(Move{static_cast<uint8_t>(x), static_cast<uint8_t>(y)});
+            }
         return squares;
     };
     for (int size : {6, 15, 22}) {

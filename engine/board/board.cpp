@@ -188,13 +188,10 @@ void makeFor(Board& b, Move s) {
     const int x = s.x;
     const int y = s.y;
     b.sideToMove ^= 3;
-    WindowSave& save = b.windowSaves[b.moveHistory.size()];
     b.moveHistory.push_back(HistoryEntry{s, P});
     b.hash ^= ZobristKeys[x][y][P];
     b.squares[x][y] = static_cast<CellState>(P);
     b.emptyBits[x] &= ~(uint64_t{1} << y);
-    std::memcpy(save.nearWords, &b.nearBits[x - 2], sizeof save.nearWords);
-    addProximity(b, x, y);
 
     const SquareLines lines = linesThrough(b, x, y);
     for (int d = 0; d < DirectionCount; ++d)
@@ -226,8 +223,10 @@ void updateShapes(Board& b) {
         const Move m = b.moveHistory[i].move;
         const SquareLines lines = linesThrough(b, m.x, m.y);
         toggleStone(lines, b.moveHistory[i].player);
-        SquareShapes* centre = &b.shapes[m.x][m.y];
         WindowSave& save = b.windowSaves[i];
+        std::memcpy(save.nearWords, &b.nearBits[m.x - 2], sizeof save.nearWords);
+        addProximity(b, m.x, m.y);
+        SquareShapes* centre = &b.shapes[m.x][m.y];
         constexpr auto slots = std::make_integer_sequence<int, 10>{};
         updateWindow<0>(centre, windowFrom(*lines.words[0], lines.positions[0]), save.shapes[0], slots);
         updateWindow<1>(centre, windowFrom(*lines.words[1], lines.positions[1]), save.shapes[1], slots);
@@ -251,9 +250,9 @@ void unmake(Board& b) {
     b.emptyBits[x] |= uint64_t{1} << y;
     b.countsHistory.pop_back();
     b.shapeCounts = b.countsHistory.back();
-    removeProximity(b, x, y);
-    std::memcpy(&b.nearBits[x - 2], save.nearWords, sizeof save.nearWords);
     if (index < b.shapedStones) {
+        removeProximity(b, x, y);
+        std::memcpy(&b.nearBits[x - 2], save.nearWords, sizeof save.nearWords);
         SquareShapes* centre = &b.shapes[x][y];
         restoreWindow<0>(centre, save);
         restoreWindow<1>(centre, save);

@@ -56,7 +56,8 @@ struct Board {
     CellState squares[BoardArraySize][BoardArraySize];
     SquareShapes shapes[BoardArraySize][BoardArraySize];
     // 2 per stone at distance 1 in the eight directions, 1 per stone at distance 2 along the
-    // four lines; occupied and border squares keep counting.
+    // four lines; occupied and border squares keep counting. Like shapes and nearBits, for the
+    // stones brought in by updateShapes.
     int32_t proximity[BoardArraySize][BoardArraySize];
     // Bit y of word x: proximity[x][y] is at least 2.
     uint64_t nearBits[BoardArraySize];
@@ -72,9 +73,9 @@ struct Board {
     std::vector<ShapeCounts> countsHistory;  // the counts at construction, then one per stone
     // Entry i: what the stone at moveHistory[i] changed. Sized once for a full board.
     std::vector<WindowSave> windowSaves;
-    // The windows of the first shapedStones stones of moveHistory are in shapes; those of the
-    // newer ones wait for updateShapes. Most positions a search visits are never asked for
-    // their moves, and their stones never pay for the forty lookups.
+    // The first shapedStones stones of moveHistory are counted in shapes, proximity and
+    // nearBits; the newer ones wait for updateShapes. Most positions a search visits are never
+    // asked for their moves, and their stones never pay for the forty lookups.
     size_t shapedStones = 0;
 
     explicit Board(int n);
@@ -141,7 +142,7 @@ inline constexpr int DirectionDy[DirectionCount] = {1, 0, 1, -1};
 
 // Places a stone of player (always the current sideToMove) on an empty playing-area square.
 void make(Board& b, Move s, uint64_t player);
-// Brings shapes up to date with every stone on the board.
+// Brings shapes, proximity and nearBits up to date with every stone on the board.
 void updateShapes(Board& b);
 // Removes the newest stone and gives its player the move again.
 void unmake(Board& b);

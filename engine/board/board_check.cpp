@@ -35,6 +35,15 @@ std::string checkBoard(const Board& b) {
                 return "line word " + std::to_string(i) + " of direction " + std::to_string(d);
     }
 
+    // Proximity, the near bits and the shapes describe the position of the first shapedStones
+    // stones: the squares without the newer stones.
+    if (b.shapedStones > b.moveHistory.size()) return "shaped stones";
+    static CellState shaped[BoardArraySize][BoardArraySize];
+    for (int x = 0; x < BoardArraySize; ++x)
+        for (int y = 0; y < BoardArraySize; ++y) shaped[x][y] = b.squares[x][y];
+    for (size_t i = b.shapedStones; i < b.moveHistory.size(); ++i)
+        shaped[b.moveHistory[i].move.x][b.moveHistory[i].move.y] = Empty;
+
     static int proximity[BoardArraySize][BoardArraySize];
     for (auto& column : proximity)
         for (int& p : column) p = 0;
@@ -46,6 +55,7 @@ std::string checkBoard(const Board& b) {
             if (s != Stone1 && s != Stone2) continue;
             ++stones;
             hash ^= ZobristKeys[x][y][s];
+            if (shaped[x][y] == Empty) continue;
             for (int d = 0; d < DirectionCount; ++d)
                 for (int sign = -1; sign <= 1; sign += 2) {
                     const int dx = sign * DirectionDx[d], dy = sign * DirectionDy[d];
@@ -65,14 +75,6 @@ std::string checkBoard(const Board& b) {
             if (((b.emptyBits[x] & bit) != 0) != empty) return at("empty bit", x, y);
         }
 
-    // The shapes describe the position of the first shapedStones stones: the line words of that
-    // position, from the squares without the newer stones.
-    if (b.shapedStones > b.moveHistory.size()) return "shaped stones";
-    static CellState shaped[BoardArraySize][BoardArraySize];
-    for (int x = 0; x < BoardArraySize; ++x)
-        for (int y = 0; y < BoardArraySize; ++y) shaped[x][y] = b.squares[x][y];
-    for (size_t i = b.shapedStones; i < b.moveHistory.size(); ++i)
-        shaped[b.moveHistory[i].move.x][b.moveHistory[i].move.y] = Empty;
     LineWord shapedWords[DirectionCount][BoardArraySize] = {};
     for (int d = 0; d < DirectionCount; ++d)
         for (int x = 0; x < n; ++x)

@@ -148,7 +148,10 @@ inline int32_t shapeWorth(const SquareShapes& s) {
 }
 
 // The mover's own shapes count in full, the square's worth to the opponent half.
-int32_t candidateScore(const SquareShapes& s, uint64_t mover);
+inline int32_t candidateScore(const SquareShapes& s, uint64_t mover) {
+    if (mover == 1) return shapeWorth<1>(s) + shapeWorth<2>(s) / 2;
+    return shapeWorth<2>(s) + shapeWorth<1>(s) / 2;
+}
 
 // Sets the named tallies of player P to 0 when no candidate bears them out, and writes the
 // corrected tallies into the current position's snapshot, so that they hold until the
@@ -157,6 +160,7 @@ void staleCountCheck(Board& b, uint64_t player, std::initializer_list<ShapeKind>
 
 // Highest score first; the order among equal scores is left to the sort.
 inline void sortByScore(MoveList& list) {
+    if (list.size() < 2) return;
     std::sort(list.begin(), list.end(),
               [](const ScoredMove& a, const ScoredMove& b) { return a.score > b.score; });
 }
