@@ -194,9 +194,13 @@ void makeFor(Board& b, Move s) {
     b.emptyBits[x] &= ~(uint64_t{1} << y);
 
     const SquareLines lines = linesThrough(b, x, y);
-    for (int d = 0; d < DirectionCount; ++d)
-        placeOnLine<P>(*lines.words[d], lines.positions[d], b.shapeCounts);
-    b.countsHistory.push_back(b.shapeCounts);
+    ShapeCounts counts = b.shapeCounts;
+    placeOnLine<P>(*lines.words[0], lines.positions[0], counts);
+    placeOnLine<P>(*lines.words[1], lines.positions[1], counts);
+    placeOnLine<P>(*lines.words[2], lines.positions[2], counts);
+    placeOnLine<P>(*lines.words[3], lines.positions[3], counts);
+    b.shapeCounts = counts;
+    b.countsHistory.push_back(counts);
 }
 
 void toggleStone(const SquareLines& lines, LineWord stone) {
