@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "board/board.h"
+#include "movegen/score_sort.h"
 #include "shapes/weights.h"
 
 // Per-player views of the shape tallies.
@@ -157,10 +158,3 @@ inline int32_t candidateScore(const SquareShapes& s, uint64_t mover) {
 // corrected tallies into the current position's snapshot, so that they hold until the
 // position's own stone is taken back.
 void staleCountCheck(Board& b, uint64_t player, std::initializer_list<ShapeKind> kinds);
-
-// Highest score first; the order among equal scores is left to the sort.
-inline void sortByScore(MoveList& list) {
-    if (list.size() < 2) return;
-    std::sort(list.begin(), list.end(),
-              [](const ScoredMove& a, const ScoredMove& b) { return a.score > b.score; });
-}

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+#include "movegen/score_sort.h"
+
+namespace {
+
+bool byScore(const ScoredMove& a, const ScoredMove& b) { return a.score > b.score; }
+
+// Distinct moves with scores from a small range, so that most lists are full of ties.
+MoveList randomList(std::mt19937& rng, size_t n, int scores) {
+    MoveList list(n);
+    for (size_t i = 0; i < n; ++i)
+        list[i] = ScoredMove{Move{static_cast<uint8_t>(i % 251), static_cast<uint8_t>(i / 251)},
+                             static_cast<int32_t>(rng() % scores) - scores / 2};
+    return list;
+}
+
+bool sameOrder(const MoveList& a, const MoveList& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+        return x.move == y.move && x.score == y.score;
+    });
+}
+
+}  // namespace
+
+TEST(SortByScore, HighestFirstWithEveryMoveKept) {
+    std::mt19937 rng(3);
+    for (size_t n : {0, 1, 2, 5, 16, 17, 40, 300}) {
+        MoveList list = randomList(rng, n, 7);
+        MoveList sorted = list;
+        sortByScore(sorted);
+        EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end(), byScore)) << n;
+        auto key = [](const ScoredMove& m) { return m.move.packed() * 1000 + m.score; };
+        std::vector<int> before, after;
+        for (const ScoredMove& m : list) before.push_back(key(m));
+        for (const ScoredMove& m : sorted) after.push_back(key(m));
+        std::sort(before.begin(), before.end());
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(before, after) << n;
+    }
+}
+
+#if defined(__GLIBCXX__)
+// The order among equal scores is the GNU library's, which the bench signature was taken with:
+// every build, whatever its standard library, must search the same moves first.
+TEST(SortByScore, TiesComeOutAsTheGnuLibrarySortsThem) {
+    std::mt19937 rng(11);
+    for (int round = 0; round < 3000; ++round) {
+        const size_t n = round < 2000 ? rng() % 70 : rng() % 2000;
+        const int scores = 1 + static_cast<int>(rng() % (round % 3 == 0 ? 3 : 60));
+        MoveList list = randomList(rng, n, scores);
+        if (round % 7 == 0) std::sort(list.begin(), list.end(), byScore);          // already sorted
+        if (round % 11 == 0) std::reverse(list.begin(), list.end());               // reversed
+        MoveList ours = list, theirs = list;
+        sortByScore(ours);
+        std::sort(theirs.begin(), theirs.end(), byScore);
+        ASSERT_TRUE(sameOrder(ours, theirs)) << "round " << round << ", " << n << " moves";
+    }
+}
+
+TEST(SortByScore, HeapSortAsTheGnuLibraryPartialSort) {
+    std::mt19937 rng(5);
+    for (int round = 0; round < 500; ++round) {
+        MoveList list = randomList(rng, rng() % 300, 1 + static_cast<int>(rng() % 20));
+        MoveList ours = list, theirs = list;
+        score_sort::heapSort(ours.data(), ours.data() + ours.size());
+        std::partial_sort(theirs.begin(), theirs.end(), theirs.end(), byScore);
+        ASSERT_TRUE(sameOrder(ours, theirs)) << "round " << round;
+    }
+}
+#endif
