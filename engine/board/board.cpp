@@ -203,8 +203,11 @@ void makeFor(Board& b, Move s) {
     b.countsHistory.push_back(counts);
 }
 
-void toggleStone(const SquareLines& lines, LineWord stone) {
-    for (int d = 0; d < DirectionCount; ++d) *lines.words[d] ^= stone << (2 * lines.positions[d]);
+inline void toggleStone(const SquareLines& lines, LineWord stone) {
+    *lines.words[0] ^= stone << (2 * lines.positions[0]);
+    *lines.words[1] ^= stone << (2 * lines.positions[1]);
+    *lines.words[2] ^= stone << (2 * lines.positions[2]);
+    *lines.words[3] ^= stone << (2 * lines.positions[3]);
 }
 
 }  // namespace
@@ -218,15 +221,15 @@ void updateShapes(Board& b) {
     const size_t stones = b.moveHistory.size();
     if (b.shapedStones == stones) return;
     // Each window is computed from the lines as they stood right after its own stone: the
-    // newer stones come off the lines first and go back one at a time.
-    for (size_t i = stones; i-- > b.shapedStones;) {
+    // stones after the first waiting one come off the lines, and go back one at a time.
+    for (size_t i = stones - 1; i > b.shapedStones; --i) {
         const Move m = b.moveHistory[i].move;
         toggleStone(linesThrough(b, m.x, m.y), b.moveHistory[i].player);
     }
     for (size_t i = b.shapedStones; i < stones; ++i) {
         const Move m = b.moveHistory[i].move;
         const SquareLines lines = linesThrough(b, m.x, m.y);
-        toggleStone(lines, b.moveHistory[i].player);
+        if (i > b.shapedStones) toggleStone(lines, b.moveHistory[i].player);
         WindowSave& save = b.windowSaves[i];
         std::memcpy(save.nearWords, &b.nearBits[m.x - 2], sizeof save.nearWords);
         addProximity(b, m.x, m.y);
