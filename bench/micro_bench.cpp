@@ -55,6 +55,15 @@ void BM_ShapeTableBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_ShapeTableBuild)->Unit(benchmark::kMillisecond);
 
+// The table start-up builds: the search reads only this one.
+void BM_SquareShapeTableBuild(benchmark::State& state) {
+    for (auto _ : state) {
+        buildSquareShapeTable();
+        benchmark::DoNotOptimize(SquareShapeTable[12345]);
+    }
+}
+BENCHMARK(BM_SquareShapeTableBuild)->Unit(benchmark::kMillisecond);
+
 void BM_MakeUnmake(benchmark::State& state) {
     auto b = middleGame();
     const std::vector<Move> moves = emptySquaresNearStones(*b);
@@ -78,6 +87,22 @@ void BM_MakeUnmakeOneSquare(benchmark::State& state) {
     benchmark::DoNotOptimize(b->hash);
 }
 BENCHMARK(BM_MakeUnmakeOneSquare);
+
+// A stone whose position is asked for its moves: its window shapes, proximity and candidate
+// bits are brought in as well.
+void BM_MakeUpdateUnmake(benchmark::State& state) {
+    auto b = middleGame();
+    const std::vector<Move> moves = emptySquaresNearStones(*b);
+    size_t i = 0;
+    for (auto _ : state) {
+        make(*b, moves[i], b->sideToMove);
+        updateShapes(*b);
+        unmake(*b);
+        if (++i == moves.size()) i = 0;
+    }
+    benchmark::DoNotOptimize(b->hash);
+}
+BENCHMARK(BM_MakeUpdateUnmake);
 
 // One pass over every interior candidate, as a threat generator makes when nothing matches.
 void BM_CandidatePass(benchmark::State& state) {

@@ -174,3 +174,15 @@ TEST(ShapeTableEntry, BothPlayersSeeMirroredCodesAlike) {
         EXPECT_EQ(kindOfPlayer1(ShapeTable[code]), kindOfPlayer2(ShapeTable[swapped])) << code;
     }
 }
+
+TEST(SquareShapeTable, EveryEntryIsTheShapeTableOfItsCodeWithTheCentreEmptyOrPlayed) {
+    // Built at start-up from the half scans, independently of ShapeTable.
+    for (uint32_t index = 0; index < SquareShapeTableSize; ++index) {
+        const uint32_t code = (index & 0x3FF) | ((index >> 10) << 12);  // centre empty
+        const uint16_t expected = static_cast<uint16_t>(
+            kindOfPlayer1(ShapeTable[code | 0x400]) | (kindOfPlayer2(ShapeTable[code | 0x800]) << 4) |
+            (ShapeTable[code] << 8));
+        ASSERT_EQ(SquareShapeTable[index], expected) << "index " << index;
+        ASSERT_EQ(squareShapeIndex(code | 0x400), index);
+    }
+}

@@ -6,6 +6,6 @@
 
 void initEngine() {
     buildZobristKeys();
-    buildShapeTable();
+    buildSquareShapeTable();
     initSettings();
 }

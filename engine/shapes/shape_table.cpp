@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <unordered_map>
 
 uint8_t ShapeTable[ShapeTableSize];
 uint16_t SquareShapeTable[SquareShapeTableSize];
@@ -190,34 +191,50 @@ int windowIndexFromText(std::string_view text) {
     return w;
 }
 
-void buildShapeTable() {
+namespace {
+
+// Both half scans of every code, per player, and the stored kinds: a code's kind for a player
+// is kinds[(head << tail.taken) | tail.bits], with head from the upper 12 bits of the code
+// (the centre in the lowest two bits, then the five squares at offsets +1..+5) and tail from
+// the lower 12 (the centre in the highest two, then the squares at offsets -1..-5).
+struct HalfScans {
+    uint16_t head[2][4096];
+    HalfScan tail[2][4096];
+    uint8_t kinds[WindowKindTableSize];
+
+    uint8_t kind(int player, int upper, int lower) const {
+        const HalfScan t = tail[player - 1][lower];
+        return kinds[(head[player - 1][upper] << t.taken) | t.bits];
+    }
+};
+
+const HalfScans& halfScans() {
     buildHalfReverseTable();
     buildWindowKindTable();
-
-    uint8_t kinds[WindowKindTableSize];
-    for (int w = 0; w < WindowKindTableSize; ++w) kinds[w] = static_cast<uint8_t>(WindowKindTable[w]);
-
-    // The upper 12 bits of a code hold the centre (lowest two bits) and the five squares at
-    // offsets +1..+5; the lower 10 bits the squares at offsets -1..-5, offset -1 highest.
-    // Each half is scanned once per player here, and every code combines one of each.
-    static uint16_t firstHalf[2][4096];
-    static HalfScan secondHalf[2][4096];
+    static HalfScans h;
+    for (int w = 0; w < WindowKindTableSize; ++w) h.kinds[w] = static_cast<uint8_t>(WindowKindTable[w]);
     for (int player = 1; player <= 2; ++player) {
         for (int upper = 0; upper < 4096; ++upper) {
             uint8_t cells[6];
             for (int i = 0; i < 6; ++i) cells[i] = (upper >> (2 * i)) & 3;
             const HalfScan scan = scanHalf(cells, static_cast<uint8_t>(player));
-            firstHalf[player - 1][upper] =
+            h.head[player - 1][upper] =
                 static_cast<uint16_t>(HalfReverseTable[(1 << scan.taken) | scan.bits]);
         }
         for (int lower = 0; lower < 4096; ++lower) {
             uint8_t cells[6];
             cells[0] = static_cast<uint8_t>(lower >> 10);
             for (int i = 1; i < 6; ++i) cells[i] = (lower >> (10 - 2 * i)) & 3;
-            secondHalf[player - 1][lower] = scanHalf(cells, static_cast<uint8_t>(player));
+            h.tail[player - 1][lower] = scanHalf(cells, static_cast<uint8_t>(player));
         }
     }
+    return h;
+}
 
+}  // namespace
+
+void buildShapeTable() {
+    const HalfScans& h = halfScans();
     // Many upper halves scan alike for both players: each distinct (head1, head2, centre)
     // row of 1024 entries is computed once and copied to the others.
     static int rowOf[64][64][4];
@@ -226,32 +243,40 @@ void buildShapeTable() {
             for (int& r : b) r = -1;
     for (int upper = 0; upper < 4096; ++upper) {
         const int centre = upper & 3;
-        const int head1 = firstHalf[0][upper];
-        const int head2 = firstHalf[1][upper];
         uint8_t* out = &ShapeTable[upper << 10];
-        int& known = rowOf[head1][head2][centre];
+        int& known = rowOf[h.head[0][upper]][h.head[1][upper]][centre];
         if (known >= 0) {
             std::memcpy(out, &ShapeTable[known << 10], 1024);
             continue;
         }
         known = upper;
-        const HalfScan* tail1 = &secondHalf[0][centre << 10];
-        const HalfScan* tail2 = &secondHalf[1][centre << 10];
         for (int lower = 0; lower < 1024; ++lower) {
-            const uint8_t k1 = kinds[(head1 << tail1[lower].taken) | tail1[lower].bits];
-            const uint8_t k2 = kinds[(head2 << tail2[lower].taken) | tail2[lower].bits];
-            out[lower] = static_cast<uint8_t>(k1 | (k2 << 4));
+            const int tail = (centre << 10) | lower;
+            out[lower] = static_cast<uint8_t>(h.kind(1, upper, tail) | (h.kind(2, upper, tail) << 4));
         }
     }
+}
 
-    // A centre-less code's row of 1024 entries comes from the rows of its code with the centre
-    // empty, set to player 1 and set to player 2.
+void buildSquareShapeTable() {
+    const HalfScans& h = halfScans();
+    // A row of 1024 entries shares the five squares above the centre; the rows whose four
+    // heads (the centre empty for each player, set to player 1, set to player 2) agree are
+    // alike, and each distinct one is computed once.
+    std::unordered_map<uint32_t, int> rowOf;
     for (int high = 0; high < 1024; ++high) {
-        const uint8_t* empty = &ShapeTable[(high << 12)];
-        const uint8_t* one = empty + 0x400;
-        const uint8_t* two = empty + 0x800;
+        const int empty = high << 2, one = empty | 1, two = empty | 2;
+        const uint32_t key = h.head[0][empty] | (h.head[1][empty] << 8) | (h.head[0][one] << 16) |
+                             (static_cast<uint32_t>(h.head[1][two]) << 24);
         uint16_t* out = &SquareShapeTable[high << 10];
-        for (int low = 0; low < 1024; ++low)
-            out[low] = static_cast<uint16_t>((one[low] & 0x0F) | (two[low] & 0xF0) | (empty[low] << 8));
+        const auto [known, added] = rowOf.try_emplace(key, high);
+        if (!added) {
+            std::memcpy(out, &SquareShapeTable[known->second << 10], 1024 * sizeof(uint16_t));
+            continue;
+        }
+        for (int low = 0; low < 1024; ++low) {
+            const int placed = h.kind(1, one, (1 << 10) | low) | (h.kind(2, two, (2 << 10) | low) << 4);
+            const int around = h.kind(1, empty, low) | (h.kind(2, empty, low) << 4);
+            out[low] = static_cast<uint16_t>(placed | (around << 8));
+        }
     }
 }

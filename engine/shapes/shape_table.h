@@ -38,8 +38,13 @@ inline constexpr uint8_t kindOf(uint8_t entry, uint64_t player) {
     return player == 1 ? kindOfPlayer1(entry) : kindOfPlayer2(entry);
 }
 
-// Builds HalfReverseTable and WindowKindTable, then ShapeTable from them, then SquareShapeTable.
+// Builds HalfReverseTable and WindowKindTable, then ShapeTable from them. The engine reads only
+// SquareShapeTable; ShapeTable is the reference that it is checked against.
 void buildShapeTable();
+
+// Builds HalfReverseTable and WindowKindTable, then SquareShapeTable from them (not from
+// ShapeTable, which start-up leaves unbuilt).
+void buildSquareShapeTable();
 
 // The kind a window has by the classification rule alone, before the stored departures.
 ShapeKind windowKindByRule(int windowIndex);
