@@ -3,10 +3,14 @@
 // how large the engines grew, and fails when a reply passed min(timeout_turn, time_left) or
 // an engine passed 300 MiB.
 //
-//   quintet-soak [--games N] [--turn MS] [--time-left MS] [--size N]
+//   quintet-soak [--games N] [--turn MS] [--time-left MS] [--size N] [--seed N]
+//                [--engine COMMAND] [--opponent COMMAND]
 //
 // --time-left sends that time_left before every move (match time pressure) instead of a
-// running match clock. The engines are the build's own, or $QUINTET_ENGINE / $QUINTET_OPPONENT.
+// running match clock. The engines are the build's own, or $QUINTET_ENGINE / $QUINTET_OPPONENT,
+// or the commands given (words split at blanks); they take the first move in turn, and the
+// openings (one to four stones near the centre) follow from the seed. The last line is the
+// first engine's score.
 
 #include <algorithm>
 #include <cstdio>
@@ -23,8 +27,23 @@ namespace {
 constexpr int64_t PeakLimitBytes = 300ll * 1024 * 1024;
 
 int usage() {
-    std::printf("usage: quintet-soak [--games N] [--turn MS] [--time-left MS] [--size N]\n");
+    std::printf("usage: quintet-soak [--games N] [--turn MS] [--time-left MS] [--size N] "
+                "[--seed N] [--engine COMMAND] [--opponent COMMAND]\n");
     return 2;
+}
+
+std::vector<std::string> words(const std::string& text) {
+    std::vector<std::string> out;
+    std::string word;
+    for (char c : text + ' ') {
+        if (c != ' ') {
+            word += c;
+        } else if (!word.empty()) {
+            out.push_back(word);
+            word.clear();
+        }
+    }
+    return out;
 }
 
 std::vector<Square> randomOpening(std::mt19937& rng, int size) {
@@ -46,6 +65,8 @@ std::vector<Square> randomOpening(std::mt19937& rng, int size) {
 int main(int argc, char** argv) {
     int games = 10, size = 0;
     int64_t turn = 1000, timeLeft = -1;
+    unsigned seed = 20261220;
+    std::vector<std::string> first = engineCommand(), second = opponentCommand();
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string arg = argv[i];
         const long long value = std::atoll(argv[i + 1]);
@@ -53,13 +74,17 @@ int main(int argc, char** argv) {
         else if (arg == "--turn") turn = value;
         else if (arg == "--time-left") timeLeft = value;
         else if (arg == "--size") size = static_cast<int>(value);
+        else if (arg == "--seed") seed = static_cast<unsigned>(value);
+        else if (arg == "--engine") first = words(argv[i + 1]);
+        else if (arg == "--opponent") second = words(argv[i + 1]);
         else return usage();
     }
-    if (argc % 2 == 0 || games < 1 || turn < 0) return usage();
+    if (argc % 2 == 0 || games < 1 || turn < 0 || first.empty() || second.empty()) return usage();
 
-    EngineProcess a(engineCommand(), false), b(opponentCommand(), false);
+    EngineProcess a(first, false), b(second, false);
     if (!a.started() || !b.started()) return 1;
-    std::mt19937 rng(20261220);
+    std::mt19937 rng(seed);
+    int wins = 0, losses = 0;
     std::vector<int64_t> margins;  // reply time minus limit, per reply
     int64_t peak = 0;
     int fives = 0, failures = 0;
@@ -70,13 +95,16 @@ int main(int argc, char** argv) {
             std::printf("game %d: no OK to START\n", g + 1);
             return 1;
         }
-        EngineProcess* order[2] = {g % 2 ? &b : &a, g % 2 ? &a : &b};
+        // Sizes alternate every game, the first move every two, so each engine opens on both.
+        const bool swap = (g / 2) % 2 == 1;
+        EngineProcess* order[2] = {swap ? &b : &a, swap ? &a : &b};
         const GameResult r = playGame(order, rules, randomOpening(rng, rules.boardSize), true);
         if (!r.error.empty()) {
             std::printf("game %d: %s\n", g + 1, r.error.c_str());
             ++failures;
         }
         fives += r.five;
+        if (r.five) (order[r.winner] == &a ? wins : losses) += 1;
         for (const ReplyRecord& reply : r.replies) margins.push_back(reply.tookMs - reply.limitMs);
         peak = std::max({peak, r.peakResident[0], r.peakResident[1]});
         std::printf("game %d: %d moves%s, peak resident %.0f MiB\n", g + 1, r.moves,
@@ -100,6 +128,9 @@ int main(int argc, char** argv) {
                 timeLeft >= 0 ? (", time_left " + std::to_string(timeLeft) + " ms").c_str() : "",
                 games, fives, margins.size(), static_cast<long long>(worst),
                 static_cast<long long>(median), peak / 1048576.0, falls);
+    const int draws = games - wins - losses;
+    std::printf("score of the first engine: %d wins, %d losses, %d draws of %d games (%.1f%%)\n",
+                wins, losses, draws, games, 100.0 * (wins + 0.5 * draws) / games);
     const bool late = worst > 0;
     if (late) std::printf("FAIL: a reply came after the limit\n");
     if (peak > PeakLimitBytes) std::printf("FAIL: an engine passed 300 MiB\n");

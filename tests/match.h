@@ -169,6 +169,7 @@ struct GameResult {
     int64_t peakResident[2] = {0, 0};  // of each engine, sampled while it thought
     int moves = 0;               // engine moves played
     bool five = false;           // the game ended with a five
+    int winner = -1;             // the index in engines of the one that made it
     std::string error;           // what went wrong, if anything (no reply, bad reply)
     std::vector<ReplyRecord> replies;
 };
@@ -277,6 +278,7 @@ inline GameResult playGame(EngineProcess* engines[2], const MatchRules& rules,
         ++result.moves;
         if (board.five(m->x, m->y)) {
             result.five = true;
+            result.winner = side;
             return result;
         }
         if (played.size() == board.cells.size()) return result;
