@@ -1,13 +1,16 @@
-// libFuzzer target: arbitrary bytes as the command loop's input. The search clock runs fast
-// (every reading is hours after the last, and an odd step apart, so that the memory guard
+// libFuzzer target: arbitrary bytes as the input of a protocol session. The search clock runs
+// fast (every reading is hours after the last, and an odd step apart, so that the memory guard
 // still runs at one node in eight), so that any budget the input sets is spent within
-// a few hundred readings and every input runs in milliseconds. After the input the board must
-// still be consistent.
+// a few hundred readings and every input runs in milliseconds. The first byte chooses how the
+// rest is cut into pieces; the session must answer the pieces exactly as it answers the whole
+// input at once, and afterwards the board must still be consistent. Each seed in corpus/ is a
+// session behind one such byte.
 
 #include <cstddef>
 #include <cstdint>
-#include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "board/board_check.h"
 #include "protocol/command_loop.h"
@@ -23,7 +26,30 @@ int64_t fastClock = 0;
 bool setUp() {
     initEngine();
     clockSource = [] { return fastClock += 10000001; };
+    // The guard reads a size that follows from the caches alone, so that both runs of an input
+    // empty them at the same node; it fires once the table holds about 69,000 entries.
+    residentReader = [] { return static_cast<int64_t>(transpositionEntries()) * 4096; };
     return true;
+}
+
+// Replies to the input fed in pieces of 1 + (k mod cut) bytes, k counting the pieces; cut 0
+// feeds it whole. Each run starts from the same state.
+std::vector<std::string> replies(std::string_view input, unsigned cut) {
+    initSettings();
+    clearAllCaches();
+    fastClock = 0;
+    std::vector<std::string> lines;
+    ProtocolSession session([&](std::string_view line) { lines.emplace_back(line); });
+    size_t at = 0;
+    for (unsigned k = 0; at < input.size(); ++k) {
+        const size_t n = cut == 0 ? input.size() : 1 + k % cut;
+        session.feed(input.substr(at, n));
+        at += n < input.size() - at ? n : input.size() - at;
+    }
+    session.finish();
+    if (!checkBoard(*session.board).empty()) __builtin_trap();
+    if (EngineSettings.threatPly != 1) __builtin_trap();
+    return lines;
 }
 
 }  // namespace
@@ -31,13 +57,9 @@ bool setUp() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool ready = setUp();
     (void)ready;
-    initSettings();
-    clearAllCaches();
-    std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
-    std::ostringstream out;
-    ProtocolSession session;
-    runCommandLoop(session, in, out);
-    if (!checkBoard(*session.board).empty()) __builtin_trap();
-    if (EngineSettings.threatPly != 1) __builtin_trap();
+    if (size == 0) return 0;
+    const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
+    const unsigned cut = 1 + data[0] % 16;
+    if (replies(input, 0) != replies(input, cut)) __builtin_trap();
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "protocol/input_reader.h"
 #include "protocol/settings.h"
 #include "protocol_driver.h"
+#include "search/think.h"
 
 namespace {
 
@@ -303,8 +304,7 @@ TEST_F(CommandLoopTest, FullBoardLeavesNoMove) {
 }
 
 TEST(InputReader, NumbersAndWords) {
-    std::istringstream in("  -12 +7 x 2147483648 9223372036854775807 -9223372036854775808\n");
-    InputReader reader(in);
+    InputReader reader("  -12 +7 x 2147483648 9223372036854775807 -9223372036854775808\n", true);
     int32_t v32 = 0;
     int64_t v64 = 0;
     std::string word;
@@ -322,4 +322,159 @@ TEST(InputReader, NumbersAndWords) {
     EXPECT_EQ(v64, INT64_MIN);
     EXPECT_FALSE(reader.readWord(word));
     EXPECT_TRUE(reader.atEnd());
+    EXPECT_FALSE(reader.starved());
+}
+
+TEST(InputReader, ReadsThatRunIntoInputStillToComeFail) {
+    // A number or word that reaches the end of what has arrived may go on; so may the blanks.
+    const struct {
+        const char* text;
+        bool (*read)(InputReader&);
+    } cases[] = {
+        {"START 15",
+         [](InputReader& r) {
+             std::string w;
+             int32_t v = 0;
+             return r.readWord(w) && r.readInt32(v);
+         }},
+        {"BEGIN",
+         [](InputReader& r) {
+             std::string w;
+             return r.readWord(w);
+         }},
+        {"TURN 7,  ",
+         [](InputReader& r) {
+             std::string w;
+             int32_t v = 0;
+             char c = 0;
+             return r.readWord(w) && r.readInt32(v) && r.readSeparator(c) && r.readInt32(v);
+         }},
+        {"x",
+         [](InputReader& r) {
+             r.skipRestOfLine();
+             return true;
+         }},
+    };
+    for (const auto& c : cases) {
+        InputReader open(c.text, false);
+        c.read(open);
+        EXPECT_TRUE(open.starved()) << c.text;
+        std::string word;
+        EXPECT_FALSE(open.readWord(word)) << "every read after it fails: " << c.text;
+        InputReader closed(c.text, true);
+        c.read(closed);
+        EXPECT_FALSE(closed.starved()) << c.text;
+    }
+    InputReader complete("START 15\n", false);
+    int32_t n = 0;
+    std::string word;
+    EXPECT_TRUE(complete.readWord(word) && complete.readInt32(n));
+    EXPECT_EQ(n, 15);
+    EXPECT_FALSE(complete.starved());
+}
+
+namespace {
+
+// Replies of a session fed the input in pieces of the given sizes (cycled), then finished.
+std::vector<std::string> fedInPieces(const std::string& input, const std::vector<size_t>& sizes) {
+    std::vector<std::string> lines;
+    ProtocolSession session([&](std::string_view line) { lines.emplace_back(line); });
+    size_t at = 0;
+    for (size_t i = 0; at < input.size(); ++i) {
+        const size_t n = std::min(sizes[i % sizes.size()], input.size() - at);
+        session.feed(std::string_view(input).substr(at, n));
+        at += n;
+    }
+    session.finish();
+    EXPECT_EQ(checkBoard(*session.board), "");
+    return lines;
+}
+
+}  // namespace
+
+TEST(ProtocolSessionFeed, PiecesOfAnySizeGiveTheSameReplies) {
+    // Searches to a fixed depth, so that the moves do not depend on the clock.
+    initSettings();
+    depthOverride = 2;
+    const std::string input =
+        "ABOUT\r\nSTART 15\r\nINFO timeout_turn 60000\nINFO folder x\nINFO bogus 7\nBOARD\n"
+        "7,7,1\n8,8,2\n9,9,7\n7,8,1\n  DONE\nTURN 7,9\nTURN a,b\nTURN 3,\nRESTART\nTAKEBACK 1,1\n"
+        "BEGIN\nTAKEBACK 7,7\nstart 6\nBOARD\n0,0,2\nDONE\nTURN 99,0\nBOARD\n1,1,1\n";
+    std::vector<std::string> whole;
+    {
+        ProtocolSession session([&](std::string_view line) { whole.emplace_back(line); });
+        session.feed(input);
+        session.finish();
+    }
+    ASSERT_GE(whole.size(), 12u);
+    for (const std::vector<size_t>& sizes : std::vector<std::vector<size_t>>{
+             {1}, {2}, {3, 1, 7}, {5, 11}, {13}, {64}, {input.size()}}) {
+        initSettings();
+        depthOverride = 2;
+        EXPECT_EQ(fedInPieces(input, sizes), whole) << "pieces of " << sizes[0];
+    }
+    depthOverride = 0;
+    initSettings();
+}
+
+TEST(ProtocolSessionFeed, ACommandWaitsForTheRestOfItsLine) {
+    initSettings();
+    std::vector<std::string> lines;
+    ProtocolSession session([&](std::string_view line) { lines.emplace_back(line); });
+    session.feed("START 1");
+    EXPECT_TRUE(lines.empty()) << "the size may go on";
+    session.feed("5\nBOARD\n7,7,2\n");
+    EXPECT_EQ(lines, Lines{"OK"});
+    EXPECT_TRUE(session.replayPending) << "the block is open";
+    session.feed("DO");
+    EXPECT_EQ(lines, Lines{"OK"});
+    depthOverride = 2;
+    session.feed("NE\n");
+    depthOverride = 0;
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(isMoveReply(lines[1], 15));
+    EXPECT_EQ(session.board->stoneCount(), 2);
+    initSettings();
+}
+
+TEST_F(CommandLoopTest, ShowDetailReportsEachIterationBeforeTheMove) {
+    send("START 15\nINFO timeout_turn 60000\n");
+    depthOverride = 4;
+    const Lines quiet = send("BOARD\n8,7,1\n7,7,2\nDONE\n");
+    ASSERT_EQ(quiet.size(), 1u) << "silent by default";
+
+    const Lines detailed = send("INFO show_detail 1\nBOARD\n8,7,1\n7,7,2\nDONE\n");
+    ASSERT_EQ(detailed.size(), 4u) << "depths 2 to 4, then the move";
+    int64_t lastNodes = 0;
+    for (int i = 0; i < 3; ++i) {
+        std::istringstream fields(detailed[i]);
+        std::string message, depthWord, moveWord, move, scoreWord, score, nodesWord, timeWord;
+        int depth = 0;
+        int64_t nodes = 0, time = -1;
+        fields >> message >> depthWord >> depth >> moveWord >> move >> scoreWord >> score >>
+            nodesWord >> nodes >> timeWord >> time;
+        EXPECT_EQ(message + depthWord + moveWord + scoreWord + nodesWord + timeWord,
+                  "MESSAGEdepthmovescorenodestime")
+            << detailed[i];
+        EXPECT_EQ(depth, i + 2);
+        EXPECT_TRUE(isMoveReply(move, 15)) << detailed[i];
+        EXPECT_TRUE(score == "win" || score == "loss" || std::to_string(std::stoi(score)) == score);
+        EXPECT_GE(nodes, lastNodes);
+        lastNodes = nodes;
+        EXPECT_GE(time, 0);
+    }
+    EXPECT_EQ(detailed[2].substr(0, detailed[2].find(" score")), "MESSAGE depth 4 move " + detailed[3])
+        << "the last iteration's move is the one played";
+
+    EXPECT_EQ(send("INFO show_detail 0\nBOARD\n8,7,1\n7,7,2\nDONE\n").size(), 1u);
+    depthOverride = 0;
+}
+
+TEST_F(CommandLoopTest, ShowDetailCallsAProvenWinAWin) {
+    // x to move can make two open threes at once at (7,7).
+    send("START 15\nINFO timeout_turn 60000\nINFO show_detail 1\n");
+    const Lines lines = send("BOARD\n5,7,1\n0,14,2\n6,7,1\n14,14,2\n7,5,1\n14,0,2\n7,6,1\n0,0,2\nDONE\n");
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_NE(lines[lines.size() - 2].find(" score win "), std::string::npos) << lines[lines.size() - 2];
+    EXPECT_EQ(lines.back(), "7,7");
 }

@@ -1,6 +1,5 @@
 #include "protocol/command_loop.h"
 
-#include <sstream>
 #include <string>
 
 #include "protocol/input_reader.h"
@@ -16,15 +15,6 @@ const char* const AboutLine = "name=\"Quintet\", version=\"" QUINTET_VERSION
 
 namespace {
 
-void reply(std::ostream& out, const std::string& line) {
-    out << line << '\n';
-    out.flush();
-}
-
-void replyMove(std::ostream& out, Move m) {
-    reply(out, std::to_string(m.x - BorderWidth) + "," + std::to_string(m.y - BorderWidth));
-}
-
 bool inRange(int32_t x, int32_t y) {
     const int32_t n = EngineSettings.boardSize;
     return x >= 0 && x < n && y >= 0 && y < n;
@@ -34,32 +24,65 @@ Move boardSquare(int32_t x, int32_t y) {
     return Move{static_cast<uint8_t>(x + BorderWidth), static_cast<uint8_t>(y + BorderWidth)};
 }
 
-class CommandLoop {
-public:
-    CommandLoop(ProtocolSession& session, std::istream& in, std::ostream& out)
-        : s_(session), reader_(in), out_(out) {}
+std::string squareText(Move m) {
+    return std::to_string(m.x - BorderWidth) + "," + std::to_string(m.y - BorderWidth);
+}
 
-    void run() {
+std::string progressLine(const SearchProgress& p) {
+    const std::string score = p.score == WinScore    ? "win"
+                              : p.score == LossScore ? "loss"
+                                                     : std::to_string(p.score);
+    return "MESSAGE depth " + std::to_string(p.depth) + " move " + squareText(p.best) + " score " +
+           score + " nodes " + std::to_string(p.nodes) + " time " + std::to_string(p.elapsedMs);
+}
+
+}  // namespace
+
+// Runs one unit of input for a session: a command with its arguments, or one line of a BOARD
+// block. Every read comes before anything changes, so a unit that runs out of input (the
+// reader starves) has changed nothing that running it again would not change the same way;
+// its replies wait in `replies` until the session sees it complete.
+class CommandRunner {
+public:
+    CommandRunner(ProtocolSession& session, InputReader& reader, std::vector<std::string>& replies)
+        : s_(session), reader_(reader), replies_(replies) {}
+
+    // False when there was no unit to run: the input ended (or has not arrived yet).
+    bool runUnit() {
+        if (s_.inBoardBlock_) return runBoardLine();
         std::string command;
-        while (reader_.readWord(command)) {
-            for (char& c : command)
-                if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-            placePendingStones();
-            if (command == "END") {
-                reset(board());
-                return;
-            }
-            if (!runCommand(command)) return;
-            if (s_.replayPending && (s_.pendingWho.empty() || s_.pendingWho.back() == 2)) {
-                // The block ended on the opponent's stone (or held none): the engine moves.
-                placePendingStones();
-                runBegin();
-            }
+        if (!reader_.readWord(command)) return false;
+        for (char& c : command)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        placePendingStones();
+        if (command == "END") {
+            reset(board());
+            s_.ended_ = true;
+            return true;
         }
+        if (command == "BOARD") runBoard();
+        else if (command == "START") runStart();
+        else if (command == "RESTART") runRestart();
+        else if (command == "TAKEBACK") runTakeback();
+        else if (command == "BEGIN") runBegin();
+        else if (command == "TURN") runTurn();
+        else if (command == "INFO") runInfo();
+        else if (command == "ABOUT") reply(AboutLine);
+        return true;
     }
 
 private:
     Board& board() { return *s_.board; }
+
+    void reply(std::string line) { replies_.push_back(std::move(line)); }
+
+    // Past the last read of a unit: its replies so far and this line go out at once.
+    void replyNow(std::string line) {
+        reply(std::move(line));
+        if (s_.reply_)
+            for (const std::string& l : replies_) s_.reply_(l);
+        replies_.clear();
+    }
 
     void placePendingStones() {
         if (!s_.replayPending) return;
@@ -70,23 +93,10 @@ private:
         s_.replayPending = false;
     }
 
-    // False when the input ended inside the command.
-    bool runCommand(const std::string& command) {
-        if (command == "BOARD") return runBoard();
-        if (command == "START") runStart();
-        else if (command == "RESTART") runRestart();
-        else if (command == "TAKEBACK") runTakeback();
-        else if (command == "BEGIN") runBegin();
-        else if (command == "TURN") runTurn();
-        else if (command == "INFO") runInfo();
-        else if (command == "ABOUT") reply(out_, AboutLine);
-        return true;
-    }
-
     // A number that could not be read: the rest of the line goes with it.
     void rejectLine() {
         reader_.skipRestOfLine();
-        reply(out_, "ERROR");
+        reply("ERROR");
     }
 
     bool readSquare(int32_t& x, int32_t& y) {
@@ -95,14 +105,14 @@ private:
     }
 
     void playEngineMove() {
+        if (s_.showDetail)
+            searchProgress = [this](const SearchProgress& p) { replyNow(progressLine(p)); };
         Move m = NoMove;
         think(m, board());
-        if (m == NoMove) {
-            reply(out_, "ERROR");
-            return;
-        }
+        searchProgress = nullptr;
+        if (m == NoMove) return reply("ERROR");
         make(board(), m, board().sideToMove);
-        replyMove(out_, m);
+        reply(squareText(m));
     }
 
     void runStart() {
@@ -110,15 +120,15 @@ private:
         if (!reader_.readInt32(n)) return rejectLine();
         reset(board());
         // Sizes up to 30 are legal in the protocol, but a line word holds 22 x 22 at most.
-        if (n < MinBoardSize || n > MaxBoardSize) return reply(out_, "ERROR");
+        if (n < MinBoardSize || n > MaxBoardSize) return reply("ERROR");
         EngineSettings.boardSize = n;
         s_.board = std::make_unique<Board>(n);
-        reply(out_, "OK");
+        reply("OK");
     }
 
     void runRestart() {
         reset(board());
-        reply(out_, "OK");
+        reply("OK");
     }
 
     // Undo in a GUI: only the newest stone can be taken back, and it is named.
@@ -128,9 +138,9 @@ private:
         const Board& b = board();
         if (!inRange(x, y) || b.moveHistory.empty() ||
             !(b.moveHistory.back().move == boardSquare(x, y)))
-            return reply(out_, "ERROR");
+            return reply("ERROR");
         unmake(board());
-        reply(out_, "OK");
+        reply("OK");
     }
 
     void runBegin() { playEngineMove(); }
@@ -138,45 +148,56 @@ private:
     void runTurn() {
         int32_t x = 0, y = 0;
         if (!readSquare(x, y)) return rejectLine();
-        if (!inRange(x, y)) return reply(out_, "ERROR");
+        if (!inRange(x, y)) return reply("ERROR");
         const Move m = boardSquare(x, y);
-        if (board().squares[m.x][m.y] != Empty) return reply(out_, "ERROR");
+        if (board().squares[m.x][m.y] != Empty) return reply("ERROR");
         make(board(), m, board().sideToMove);
         playEngineMove();
     }
 
-    // A block cut off by the end of input is dropped: the manager is gone, nothing is placed
-    // and nothing is answered.
-    bool runBoard() {
+    void runBoard() {
         s_.pendingStones.clear();
         s_.pendingWho.clear();
         reset(board());
         s_.replayPending = true;
+        s_.inBoardBlock_ = true;
+    }
+
+    // One line of a BOARD block. A block cut off by the end of input is dropped: the manager is
+    // gone, nothing is placed and nothing is answered.
+    bool runBoardLine() {
         std::string line;
-        while (true) {
-            if (!reader_.readWord(line)) {
+        if (!reader_.readWord(line)) {
+            if (!reader_.starved()) {
                 s_.pendingStones.clear();
                 s_.pendingWho.clear();
                 s_.replayPending = false;
-                return false;
+                s_.inBoardBlock_ = false;
             }
-            if (line == "DONE") break;
-            std::istringstream fields(line);
-            InputReader parser(fields);
-            int32_t x = 0, y = 0, who = 0;
-            char separator = 0;
-            const bool read = parser.readInt32(x) && parser.readSeparator(separator) &&
-                              parser.readInt32(y) && parser.readSeparator(separator) &&
-                              parser.readInt32(who);
-            if (!read || !inRange(x, y) || (who != 1 && who != 2) ||
-                isPending(boardSquare(x, y))) {
-                reply(out_, "ERROR");
-                continue;
-            }
-            s_.pendingStones.push_back(boardSquare(x, y));
-            s_.pendingWho.push_back(who);
+            return false;
         }
-        orderPendingStones();
+        if (line == "DONE") {
+            s_.inBoardBlock_ = false;
+            orderPendingStones();
+            if (s_.pendingWho.empty() || s_.pendingWho.back() == 2) {
+                // The block ended on the opponent's stone (or held none): the engine moves.
+                placePendingStones();
+                runBegin();
+            }
+            return true;
+        }
+        InputReader parser(line, true);
+        int32_t x = 0, y = 0, who = 0;
+        char separator = 0;
+        const bool read = parser.readInt32(x) && parser.readSeparator(separator) &&
+                          parser.readInt32(y) && parser.readSeparator(separator) &&
+                          parser.readInt32(who);
+        if (!read || !inRange(x, y) || (who != 1 && who != 2) || isPending(boardSquare(x, y))) {
+            reply("ERROR");
+            return true;
+        }
+        s_.pendingStones.push_back(boardSquare(x, y));
+        s_.pendingWho.push_back(who);
         return true;
     }
 
@@ -225,6 +246,8 @@ private:
             if ((read = reader_.readInt64(value64))) EngineSettings.matchTimeoutMs = value64;
         } else if (key == "time_left") {
             if ((read = reader_.readInt64(value64))) EngineSettings.timeLeftMs = value64;
+        } else if (key == "show_detail") {
+            if ((read = reader_.readInt32(value32))) s_.showDetail = value32 != 0;
         } else if (key == "max_memory" || key == "game_type" || key == "rule") {
             read = reader_.readInt32(value32);
         } else if (key == "folder") {
@@ -235,12 +258,49 @@ private:
     }
 
     ProtocolSession& s_;
-    InputReader reader_;
-    std::ostream& out_;
+    InputReader& reader_;
+    std::vector<std::string>& replies_;
 };
 
-}  // namespace
+void ProtocolSession::feed(std::string_view text) {
+    if (ended_) return;
+    input_.append(text);
+    run(false);
+}
+
+void ProtocolSession::finish() {
+    if (!ended_) run(true);
+    input_.clear();
+    inBoardBlock_ = false;
+    ended_ = false;
+}
+
+void ProtocolSession::run(bool closed) {
+    InputReader reader(input_, closed);
+    size_t read = 0;  // input taken by the units that completed
+    std::vector<std::string> replies;
+    while (!ended_) {
+        replies.clear();
+        const bool ran = CommandRunner(*this, reader, replies).runUnit();
+        if (reader.starved()) break;  // the unit waits for more input
+        if (reply_)
+            for (const std::string& line : replies) reply_(line);
+        read = reader.position();
+        if (!ran) break;
+    }
+    if (ended_) read = input_.size();
+    input_.erase(0, read);
+}
 
 void runCommandLoop(ProtocolSession& session, std::istream& in, std::ostream& out) {
-    CommandLoop(session, in, out).run();
+    session.setReplySink([&out](std::string_view line) {
+        out << line << '\n';
+        out.flush();
+    });
+    std::string line;
+    while (!session.ended() && std::getline(in, line)) {
+        if (!in.eof()) line.push_back('\n');
+        session.feed(line);
+    }
+    session.finish();
 }

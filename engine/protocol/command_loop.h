@@ -1,23 +1,54 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <istream>
 #include <memory>
 #include <ostream>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "board/board.h"
 
-// State the command loop keeps for the whole run: the one board and the stones of the last
-// BOARD block, which are placed only when the next command word arrives.
-struct ProtocolSession {
+// One conversation with a manager: the one board, the stones of the last BOARD block (placed
+// only when the next command word arrives), the settings it sent, and the input not yet read.
+// Input is fed as it arrives, in pieces of any size (half a line, several lines); each command
+// runs as soon as all of it is there, and its replies go to the reply sink, a line at a time.
+class ProtocolSession {
+public:
+    using ReplySink = std::function<void(std::string_view line)>;
+
+    explicit ProtocolSession(ReplySink sink = {}) : reply_(std::move(sink)) {}
+
+    void setReplySink(ReplySink sink) { reply_ = std::move(sink); }
+
+    // Takes the next piece of input and runs every command it completes.
+    void feed(std::string_view text);
+    // The end of the input: what is left runs as input cut off there (a BOARD block without
+    // its DONE is dropped). The session can then take another input; board and settings stay.
+    void finish();
+    // END was read: the rest of this input is not read.
+    bool ended() const { return ended_; }
+
     std::unique_ptr<Board> board = std::make_unique<Board>(20);
     std::vector<Move> pendingStones;
     std::vector<int32_t> pendingWho;  // 1 the engine's own stone, 2 the opponent's
     bool replayPending = false;
+    // INFO show_detail: one MESSAGE line per finished iteration of the search.
+    bool showDetail = false;
+
+private:
+    friend class CommandRunner;
+    void run(bool closed);
+
+    ReplySink reply_;
+    std::string input_;      // received, not yet read
+    bool inBoardBlock_ = false;
+    bool ended_ = false;
 };
 
-// Reads commands from in and answers on out until END or the end of input.
+// Reads commands from in and answers on out until END or the end of input, a line at a time.
 void runCommandLoop(ProtocolSession& session, std::istream& in, std::ostream& out);
 
 // The reply to ABOUT.

@@ -12,53 +12,63 @@ bool isDigit(int c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
+int InputReader::peek() {
+    if (starved_) return -1;
+    if (position_ < text_.size()) return static_cast<unsigned char>(text_[position_]);
+    if (!closed_) starved_ = true;
+    return -1;
+}
+
 void InputReader::skipBlanks() {
     crossedLineEnd_ = false;
     while (true) {
-        const int c = in_.peek();
-        if (c == std::char_traits<char>::eof() || !isBlank(c)) return;
+        const int c = peek();
+        if (c < 0 || !isBlank(c)) return;
         if (c == '\n') crossedLineEnd_ = true;
-        in_.get();
+        ++position_;
     }
 }
 
 bool InputReader::atEnd() {
     skipBlanks();
-    return in_.peek() == std::char_traits<char>::eof();
+    return peek() < 0;
 }
 
 bool InputReader::readWord(std::string& word) {
     word.clear();
     skipBlanks();
+    const size_t start = position_;
     while (true) {
-        const int c = in_.peek();
-        if (c == std::char_traits<char>::eof() || isBlank(c)) break;
-        word.push_back(static_cast<char>(in_.get()));
+        const int c = peek();
+        if (c < 0 || isBlank(c)) break;
+        ++position_;
     }
+    if (starved_) return false;
+    word.assign(text_.substr(start, position_ - start));
     return !word.empty();
 }
 
 bool InputReader::readInt64(int64_t& value) {
     skipBlanks();
     bool negative = false;
-    int c = in_.peek();
+    int c = peek();
     if (c == '+' || c == '-') {
         negative = c == '-';
-        in_.get();
-        c = in_.peek();
+        ++position_;
+        c = peek();
     }
     if (!isDigit(c)) return false;
     // Accumulate the magnitude as a negative number so that the most negative value fits.
     constexpr int64_t lowest = std::numeric_limits<int64_t>::min();
     int64_t magnitude = 0;
     bool overflow = false;
-    while (isDigit(c = in_.peek())) {
-        in_.get();
+    while (isDigit(c = peek())) {
+        ++position_;
         const int digit = c - '0';
         if (magnitude < (lowest + digit) / 10) overflow = true;
         if (!overflow) magnitude = magnitude * 10 - digit;
     }
-    if (overflow || (!negative && magnitude == lowest)) return false;
+    if (starved_ || overflow || (!negative && magnitude == lowest)) return false;
     value = negative ? magnitude : -magnitude;
     return true;
 }
@@ -74,8 +84,9 @@ bool InputReader::readInt32(int32_t& value) {
 
 bool InputReader::readSeparator(char& separator) {
     skipBlanks();
-    const int c = in_.get();
-    if (c == std::char_traits<char>::eof()) return false;
+    const int c = peek();
+    if (c < 0) return false;
+    ++position_;
     separator = static_cast<char>(c);
     return true;
 }
@@ -84,7 +95,9 @@ void InputReader::skipRestOfLine() {
     // A read that failed on the first byte of a new line leaves that line to the next command.
     if (crossedLineEnd_) return;
     while (true) {
-        const int c = in_.get();
-        if (c == std::char_traits<char>::eof() || c == '\n') return;
+        const int c = peek();
+        if (c < 0) return;
+        ++position_;
+        if (c == '\n') return;
     }
 }

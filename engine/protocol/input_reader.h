@@ -1,15 +1,20 @@
 #pragma once
 
 #include <cstdint>
-#include <istream>
 #include <string>
+#include <string_view>
 
 // Reads the manager's input as a stream of words and numbers. Line ends are blanks like any
 // other, except that a failed number read remembers whether it crossed one, so that the
 // recovery can skip the rest of the offending line without eating the next command.
+//
+// The text may be all the input there is (closed), or what has arrived so far. A read that
+// runs into the end of text with more to come cannot know how the word or number goes on: it
+// fails, and so does every read after it, and the reader is starved; the caller takes the
+// command back and runs it again once more input has come.
 class InputReader {
 public:
-    explicit InputReader(std::istream& in) : in_(in) {}
+    InputReader(std::string_view text, bool closed) : text_(text), closed_(closed) {}
 
     // The next run of non-blank bytes; false at end of input.
     bool readWord(std::string& word);
@@ -24,9 +29,17 @@ public:
 
     bool atEnd();
 
+    bool starved() const { return starved_; }
+    size_t position() const { return position_; }
+
 private:
+    // The next byte, or -1 at the end of the text (then starved, unless the text is closed).
+    int peek();
     void skipBlanks();
 
-    std::istream& in_;
+    std::string_view text_;
+    size_t position_ = 0;
+    bool closed_;
+    bool starved_ = false;
     bool crossedLineEnd_ = false;
 };

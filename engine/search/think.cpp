@@ -6,11 +6,21 @@
 #include "search/caches.h"
 #include "search/clock.h"
 #include "search/node_search.h"
+#include "threats/threat_search.h"
 
 int iterationDepth = 0;
 int depthOverride = 0;
+std::function<void(const SearchProgress&)> searchProgress;
 
 namespace {
+
+uint64_t nodesSoFar() { return searchNodeCount + threatNodeCount; }
+
+void report(int depth, Move best, int32_t score, uint64_t firstNode) {
+    if (!searchProgress) return;
+    searchProgress(SearchProgress{depth, best, score, nodesSoFar() - firstNode,
+                                  clockMillis() - turnStartClock});
+}
 
 // The search limits for this request from the match time left T; what is set here stays in
 // force for later requests.
@@ -33,6 +43,7 @@ void think(Move& out, Board& b) {
     // Step 1.
     turnStartClock = clockMillis();
     searchAborted = false;
+    const uint64_t firstNode = nodesSoFar();
 
     // Step 2. The centre of an empty board.
     const int stones = b.stoneCount();
@@ -71,8 +82,12 @@ void think(Move& out, Board& b) {
 
         out = root[0].move;
         int32_t best = LossScore;
+        bool finished = true;
         for (ScoredMove& candidate : root) {
-            if (budgetSpent()) break;
+            if (budgetSpent()) {
+                finished = false;
+                break;
+            }
             make(b, candidate.move, b.sideToMove);
             int32_t v;
             if (best == LossScore) {
@@ -89,9 +104,10 @@ void think(Move& out, Board& b) {
             if (v > best) {
                 best = v;
                 out = candidate.move;
-                if (v == WinScore) return;
+                if (v == WinScore) return report(iterationDepth, out, v, firstNode);
             }
         }
+        if (finished) report(iterationDepth, out, best, firstNode);
         if (budgetSpent()) return;
     }
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
+
 #include "board/board.h"
 
 // Chooses the engine's move for the side to move and writes it (board coordinates) into out:
@@ -13,3 +16,17 @@ extern int iterationDepth;
 // When non-zero, the deepest iteration of every request whatever the stone count (the bench
 // searches its positions to a fixed depth).
 extern int depthOverride;
+
+// Where a request stands after a finished deepening iteration (or when a root move proves a
+// win and ends it early): the iteration's depth, its best move (board coordinates) and score,
+// the nodes searched and the milliseconds spent since the request began.
+struct SearchProgress {
+    int depth = 0;
+    Move best = NoMove;
+    int32_t score = 0;
+    uint64_t nodes = 0;
+    int64_t elapsedMs = 0;
+};
+
+// Called with each SearchProgress when set; empty by default, and then nothing is reported.
+extern std::function<void(const SearchProgress&)> searchProgress;
