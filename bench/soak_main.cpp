@@ -85,6 +85,7 @@ int main(int argc, char** argv) {
     if (!a.started() || !b.started()) return 1;
     std::mt19937 rng(seed);
     int wins = 0, losses = 0;
+    int64_t peakOf[2] = {0, 0};  // of the first and the second engine
     std::vector<int64_t> margins;  // reply time minus limit, per reply
     int64_t peak = 0;
     int fives = 0, failures = 0;
@@ -107,9 +108,13 @@ int main(int argc, char** argv) {
         if (r.five) (order[r.winner] == &a ? wins : losses) += 1;
         for (const ReplyRecord& reply : r.replies) margins.push_back(reply.tookMs - reply.limitMs);
         peak = std::max({peak, r.peakResident[0], r.peakResident[1]});
-        std::printf("game %d: %d moves%s, peak resident %.0f MiB\n", g + 1, r.moves,
-                    r.five ? ", won by a five" : "",
-                    std::max(r.peakResident[0], r.peakResident[1]) / 1048576.0);
+        const int64_t peakA = r.peakResident[order[0] == &a ? 0 : 1];
+        const int64_t peakB = r.peakResident[order[0] == &a ? 1 : 0];
+        peakOf[0] = std::max(peakOf[0], peakA);
+        peakOf[1] = std::max(peakOf[1], peakB);
+        std::printf("game %d: %d moves%s, peak resident %.0f / %.0f MiB (first / second engine)\n",
+                    g + 1, r.moves, r.five ? ", won by a five" : "", peakA / 1048576.0,
+                    peakB / 1048576.0);
         std::fflush(stdout);
     }
     for (EngineProcess* e : {&a, &b}) {
@@ -128,6 +133,8 @@ int main(int argc, char** argv) {
                 timeLeft >= 0 ? (", time_left " + std::to_string(timeLeft) + " ms").c_str() : "",
                 games, fives, margins.size(), static_cast<long long>(worst),
                 static_cast<long long>(median), peak / 1048576.0, falls);
+    std::printf("peak resident of the first engine %.0f MiB, of the second %.0f MiB\n",
+                peakOf[0] / 1048576.0, peakOf[1] / 1048576.0);
     const int draws = games - wins - losses;
     std::printf("score of the first engine: %d wins, %d losses, %d draws of %d games (%.1f%%)\n",
                 wins, losses, draws, games, 100.0 * (wins + 0.5 * draws) / games);

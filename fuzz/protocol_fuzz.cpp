@@ -1,7 +1,6 @@
 // libFuzzer target: arbitrary bytes as the input of a protocol session. The search clock runs
-// fast (every reading is hours after the last, and an odd step apart, so that the memory guard
-// still runs at one node in eight), so that any budget the input sets is spent within
-// a few hundred readings and every input runs in milliseconds. The first byte chooses how the
+// fast (every reading is hours after the last), so that any budget the input sets is spent
+// within a few hundred readings and every input runs in milliseconds. The first byte chooses how the
 // rest is cut into pieces; the session must answer the pieces exactly as it answers the whole
 // input at once, and afterwards the board must still be consistent. Each seed in corpus/ is a
 // session behind one such byte.

@@ -142,17 +142,23 @@ TEST_F(CachesTest, GuardEmptiesAllThreeAtTheLimit) {
     }
 }
 
-TEST_F(CachesTest, GuardReadsOncePerClockReading) {
+TEST_F(CachesTest, GuardReadsOnceEveryEightMilliseconds) {
     static int reads = 0;
     residentReader = [] {
         ++reads;
         return int64_t{0};
     };
-    reads = 0;
-    memoryGuardAt(8000);
-    memoryGuardAt(8000);
-    memoryGuardAt(8008);
-    EXPECT_EQ(reads, 2);
+    // Readings as a clock of 4 ms steps gives them, none a multiple of 8. The first is below
+    // anything another test left behind: a clock that went back is read at once.
+    const struct {
+        int64_t reading;
+        int reads;
+    } cases[] = {{-900003, 1}, {-900003, 1}, {-899999, 1}, {-899995, 2}, {-899991, 2},
+                 {-899987, 3}, {-990003, 4}};
+    for (const auto& c : cases) {
+        memoryGuardAt(c.reading);
+        EXPECT_EQ(reads, c.reads) << c.reading;
+    }
 }
 
 TEST_F(CachesTest, EmptyingTheCachesGivesTheMemoryBack) {

@@ -9,8 +9,17 @@
 // few milliseconds.
 int64_t monotonicMillis();
 
-// Resident memory of this process in bytes (the working set on Windows); 0 if unknown.
+// Resident memory of this process in bytes (the working set on Windows; in the browser, the
+// bytes the cache blocks hold); 0 if unknown.
 int64_t residentBytes();
+
+// The reading at which the memory guard empties the caches: 270 MiB of resident memory (a
+// tournament allows 350 MB), in the browser 192 MiB of cache blocks, well within a tab.
+#ifdef __EMSCRIPTEN__
+inline constexpr int64_t ResidentLimitBytes = int64_t{192} << 20;
+#else
+inline constexpr int64_t ResidentLimitBytes = 283115520;
+#endif
 
 // Zero-filled memory straight from the operating system, given back whole by releaseBlock, so
 // that emptying a cache lowers the resident size at once. Null when the system refuses.

@@ -79,7 +79,8 @@ FlatHashMap<CacheEntry, 8> TranspositionTable;
 MoveListMap MoveListCache[MoveListMaps];
 FlatHashMap<Move, 8> BestMoveTable;
 
-int64_t lastGuardReading = -1;
+// Clock reading of the last check; the first reading is always checked.
+int64_t lastGuardReading = INT64_MIN / 2;
 
 }  // namespace
 
@@ -128,7 +129,7 @@ void memoryGuard() {
 }
 
 void memoryGuardAt(int64_t clockReading) {
-    if (clockReading == lastGuardReading) return;
+    if (clockReading >= lastGuardReading && clockReading - lastGuardReading < GuardIntervalMs) return;
     lastGuardReading = clockReading;
     memoryGuard();
 }

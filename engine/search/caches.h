@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "board/types.h"
+#include "platform/platform.h"
 
 // The three position caches, keyed by the position hash, shared by every search of the
 // process. Lists go in and out by copy, so a cache may be emptied while a caller still works
@@ -23,8 +24,8 @@ struct CacheEntry {
 // Move numbers with a move-list map of their own.
 inline constexpr int MoveListMaps = 400;
 
-// Resident size at which the memory guard empties every cache (270 MiB).
-inline constexpr int64_t MemoryLimitBytes = 283115520;
+// Resident size at which the memory guard empties every cache (270 MiB natively).
+inline constexpr int64_t MemoryLimitBytes = ResidentLimitBytes;
 
 // Whether an entry settles a node searched to `depth` with the window (alpha, beta): a proof
 // at any depth, a bound only at its own depth and on the right side of the window.
@@ -56,7 +57,9 @@ void clearAllCaches();
 
 // Empties every cache when the resident size has reached the limit.
 void memoryGuard();
-// The same from the node search: a clock reading already checked is not checked again.
+// The same from the node search, at most once every GuardIntervalMs of the clock (a reading
+// that goes back is checked at once).
+inline constexpr int64_t GuardIntervalMs = 8;
 void memoryGuardAt(int64_t clockReading);
 
 // Entry counts, for tests and benchmarks.

@@ -41,9 +41,10 @@ int32_t searchNode(Board& b, int32_t alpha, int32_t beta, int depth) {
     if (const auto entry = probeEntry(h); entry && entryAnswers(*entry, depth, alpha, beta))
         return entry->score;
 
-    // Step 2. Clock and memory.
-    const int64_t now = clockMillis();
-    if (now % 8 == 0) memoryGuardAt(now);
+    // Step 2. Clock and memory: the resident size is read once every 8 ms of the clock. (A
+    // reading that is a multiple of 8 would do with a clock of 1 ms steps, but the clock moves
+    // in steps of a few ms, which may never land on one.)
+    memoryGuardAt(clockMillis());
 
     // Step 3. Decided game: lost for the side to move.
     if (gameState(b) != 0) {
