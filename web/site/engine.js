@@ -1,0 +1,101 @@
+// The page's side of the engine: requests in the brain protocol to a worker, answers back as
+// promises. One request at a time; cancel() stops a search at once by replacing the worker.
+// The worker's script, the module's loader and its code are fetched once, so that replacing the
+// worker needs no network: the page keeps working offline once it has loaded.
+
+export class Cancelled extends Error {}
+
+async function fetchAssets() {
+  const get = async (name) => {
+    const response = await fetch(name);
+    if (!response.ok) throw new Error(`${name}: ${response.status}`);
+    return response;
+  };
+  const [worker, loader, wasm] = await Promise.all([
+    get('engine-worker.js').then((r) => r.blob()),
+    get('quintet.js').then((r) => r.blob()),
+    get('quintet.wasm').then((r) => r.arrayBuffer()),
+  ]);
+  return { worker: URL.createObjectURL(worker), loader: URL.createObjectURL(loader), wasm };
+}
+
+export class Engine {
+  // onProgress(line) gets the search's MESSAGE lines of the current request as they come.
+  constructor(onProgress) {
+    this.onProgress = onProgress;
+    this.current = null;
+    this.assets = fetchAssets();
+    this.worker = null;
+    this.start();
+  }
+
+  start() {
+    // Messages posted before the assets arrive wait in this promise chain, in order.
+    this.worker = this.assets.then(({ worker, loader, wasm }) => {
+      const w = new Worker(worker);
+      this.active = w;
+      w.onmessage = (event) => this.receive(w, event.data);
+      w.onerror = (event) => {
+        if (w === this.active) this.fail(new Error(event.message || 'the engine stopped'));
+      };
+      w.postMessage({ loader, wasm: wasm.slice(0) });
+      return w;
+    });
+    this.worker.catch((error) => this.fail(error));
+  }
+
+  post(text) {
+    this.worker.then((w) => w.postMessage(text));
+  }
+
+  // The engine's move for the side to move in a position given as moves in play order, the
+  // engine playing `player` (0 the first mover, 1 the second): a promise of {x, y}.
+  move(size, moves, player, moveTimeMs) {
+    if (this.current) this.cancel();
+    const lines = moves.map((m, i) => `${m.x},${m.y},${i % 2 === player ? 1 : 2}`);
+    const text = [
+      `START ${size}`,
+      `INFO timeout_turn ${moveTimeMs}`,
+      'INFO time_left 2147483647',
+      'INFO show_detail 1',
+      'BOARD', ...lines, 'DONE', ''].join('\n');
+    return new Promise((resolve, reject) => {
+      this.current = { resolve, reject, started: false };
+      this.post(text);
+    });
+  }
+
+  get thinking() {
+    return this.current !== null;
+  }
+
+  cancel() {
+    if (!this.current) return;
+    this.worker.then((w) => w.terminate());
+    this.active = null;
+    this.fail(new Cancelled('cancelled'));
+    this.start();
+  }
+
+  receive(worker, line) {
+    const request = this.current;
+    if (!request || worker !== this.active) return;  // a replaced worker
+    if (!request.started) {
+      // The reply to START comes first.
+      if (line === 'OK') request.started = true;
+      else this.fail(new Error(`the engine did not start a game: ${line}`));
+      return;
+    }
+    if (line.startsWith('MESSAGE ')) return this.onProgress(line.slice(8));
+    const move = /^(\d+),(\d+)$/.exec(line);
+    if (!move) return this.fail(new Error(`the engine answered ${line}`));
+    this.current = null;
+    request.resolve({ x: Number(move[1]), y: Number(move[2]) });
+  }
+
+  fail(error) {
+    const request = this.current;
+    this.current = null;
+    if (request) request.reject(error);
+  }
+}

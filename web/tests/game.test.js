@@ -1,0 +1,53 @@
+// The page's rules and notation, without a browser.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { Game, gameFromRecord, squareName } from '../site/game.js';
+
+test('squares are written column letter, row from the bottom', () => {
+  assert.equal(squareName({ x: 7, y: 7 }, 15), 'h8');
+  assert.equal(squareName({ x: 0, y: 0 }, 15), 'a15');
+  assert.equal(squareName({ x: 19, y: 19 }, 20), 't1');
+});
+
+test('a move list round-trips through the record', () => {
+  const { game } = gameFromRecord(' h8, i9;h9\n\tH10 ', 15);
+  assert.equal(game.record(), 'h8 i9 h9 h10');
+  assert.equal(game.toMove, 0);
+  assert.deepEqual(game.moves[3], { x: 7, y: 5 });
+});
+
+test('fives in every direction, six in a row included, end the game', () => {
+  for (const [record, line] of [
+    ['a1 a15 b2 b15 c3 c15 d4 d15 e5', 'a1 b2 c3 d4 e5'],
+    ['a15 a1 b14 b1 c13 c1 d12 d1 e11', 'a15 b14 c13 d12 e11'],
+    ['h8 a1 h9 c1 h10 e1 h12 g1 h13 i1 h11', 'h8 h9 h10 h11 h12 h13'],
+  ]) {
+    const { game } = gameFromRecord(record, 15);
+    assert.ok(game.over, record);
+    assert.deepEqual(game.five.map((s) => squareName(s, 15)).sort(), line.split(' ').sort(), record);
+  }
+  const { game } = gameFromRecord('h8 a1 h9 a2 h10 a3 h11', 15);
+  assert.ok(!game.over);
+  assert.ok(!game.canPlay({ x: 7, y: 7 }), 'an occupied square');
+});
+
+test('lists that are not a game that could have been played are refused', () => {
+  for (const [record, message] of [
+    ['h8 h16', /off the 15 × 15 board/],
+    ['h8 q1', /off the 15 × 15 board/],
+    ['h8 8h', /not a square/],
+    ['h8 i9 h8', /played twice \(moves 1 and 3\)/],
+    ['a1 a15 b2 b15 c3 c15 d4 d15 e5 n1', /already won at move 9/],
+    ['   ', /Paste a move list/],
+  ]) {
+    assert.match(gameFromRecord(record, 15).error ?? '', message, record);
+  }
+});
+
+test('undo takes the last stone off and the result with it', () => {
+  const { game } = gameFromRecord('a1 a15 b2 b15 c3 c15 d4 d15 e5', 15);
+  game.undo();
+  assert.ok(!game.over);
+  assert.equal(game.stoneAt(4, 10), -1);
+  assert.ok(new Game(6).moves.length === 0);
+});
