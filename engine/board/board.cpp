@@ -150,7 +150,7 @@ namespace {
 // its two neighbours on the line are looked up from the new word (those of s leave the square
 // out, so they are its shapes before the stone as well).
 template <int P>
-inline void placeOnLine(LineWord& word, int p, ShapeCounts& counts) {
+[[gnu::always_inline]] inline void placeOnLine(LineWord& word, int p, ShapeCounts& counts) {
     constexpr int O = 3 - P;
     constexpr int ownShift = P == 1 ? 0 : 4;
     constexpr int otherShift = O == 1 ? 0 : 4;
