@@ -1,5 +1,6 @@
 // quintet-bench: searches a fixed set of positions to a fixed depth with an unlimited budget
-// and prints the total node count, the signature that a pure speed change must keep.
+// and prints the total node count, the signature that a pure speed change must keep. The
+// positions of bench/positions.txt are built in; --positions reads another file instead.
 
 #include <chrono>
 #include <cinttypes>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_positions.h"
 #include "board/board.h"
 #include "protocol/settings.h"
 #include "protocol/startup.h"
@@ -19,8 +21,8 @@
 #include "search/think.h"
 #include "threats/threat_search.h"
 
-#ifndef QUINTET_BENCH_POSITIONS
-#define QUINTET_BENCH_POSITIONS "bench/positions.txt"
+#ifndef QUINTET_VERSION
+#define QUINTET_VERSION "0.0.0"
 #endif
 
 namespace {
@@ -32,9 +34,7 @@ struct Position {
     std::vector<Move> moves;
 };
 
-bool loadPositions(const char* path, std::vector<Position>& out) {
-    std::ifstream in(path);
-    if (!in) return false;
+void readPositions(std::istream& in, std::vector<Position>& out) {
     for (std::string line; std::getline(in, line);) {
         if (line.empty() || line[0] == '#') continue;
         std::istringstream fields(line);
@@ -47,7 +47,6 @@ bool loadPositions(const char* path, std::vector<Position>& out) {
                                    static_cast<uint8_t>(y + BorderWidth)});
         if (p.size >= MinBoardSize && p.size <= MaxBoardSize) out.push_back(p);
     }
-    return true;
 }
 
 int usage() {
@@ -59,7 +58,7 @@ int usage() {
 
 int main(int argc, char** argv) {
     int depth = DefaultDepth;
-    const char* path = QUINTET_BENCH_POSITIONS;
+    const char* path = nullptr;  // the positions built in
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--depth" && i + 1 < argc) depth = std::atoi(argv[++i]);
@@ -70,10 +69,19 @@ int main(int argc, char** argv) {
 
     initEngine();
     std::vector<Position> positions;
-    if (!loadPositions(path, positions) || positions.empty()) {
-        std::printf("cannot read positions from %s\n", path);
+    if (path) {
+        std::ifstream in(path);
+        if (in) readPositions(in, positions);
+    } else {
+        std::istringstream in(BenchPositions);
+        readPositions(in, positions);
+    }
+    if (positions.empty()) {
+        std::printf("cannot read positions from %s\n", path ? path : "the built-in set");
         return 1;
     }
+    std::printf("Quintet %s bench: %zu positions at depth %d\n", QUINTET_VERSION, positions.size(),
+                depth);
 
     // The memory guard reads the clock and the resident size, neither of which repeats from
     // run to run: it is left out so that the node count does.

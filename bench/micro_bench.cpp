@@ -2,13 +2,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "bench_positions.h"
 #include "board/board.h"
 #include "movegen/candidates.h"
 #include "movegen/forcing.h"
@@ -27,7 +27,7 @@ namespace {
 // The bench position on the given line of the positions file: 15 x 15 with 28 stones by
 // default, a middle game with threats on both sides.
 std::unique_ptr<Board> middleGame(int line = 14) {
-    std::ifstream in(QUINTET_BENCH_POSITIONS);
+    std::istringstream in(BenchPositions);
     std::string text;
     for (int i = 0; i < line && std::getline(in, text); ++i) {
     }

@@ -8,23 +8,26 @@
 #include "platform/platform.h"
 
 // /proc/self/statm is opened once and read with pread, so that a reading costs one system
-// call. Its second field is the resident size in pages.
+// call. Its second field is the resident size in pages. A reading that fails keeps the last one
+// that worked (0 before the first), as the Windows reading does.
 int64_t residentBytes() {
+    static int64_t last = 0;
 #if defined(__linux__)
     static const int fd = open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
     static const long pageSize = sysconf(_SC_PAGESIZE);
-    if (fd < 0) return 0;
+    if (fd < 0) return last;
     char text[128];
     const ssize_t n = pread(fd, text, sizeof text - 1, 0);
-    if (n <= 0) return 0;
+    if (n <= 0) return last;
     text[n] = '\0';
     char* end = nullptr;
     std::strtoll(text, &end, 10);
-    const long long pages = std::strtoll(end, nullptr, 10);
-    return static_cast<int64_t>(pages) * pageSize;
-#else
-    return 0;
+    char* pagesEnd = nullptr;
+    const long long pages = std::strtoll(end, &pagesEnd, 10);
+    if (pagesEnd == end || pages <= 0) return last;
+    last = static_cast<int64_t>(pages) * pageSize;
 #endif
+    return last;
 }
 
 #endif

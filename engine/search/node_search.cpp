@@ -37,22 +37,22 @@ int32_t searchNode(Board& b, int32_t alpha, int32_t beta, int depth) {
     const PositionHash h = b.hash;
     const int moveNumber = b.stoneCount();
 
-    // Step 1. Probe.
+    // A cached result that settles the node.
     if (const auto entry = probeEntry(h); entry && entryAnswers(*entry, depth, alpha, beta))
         return entry->score;
 
-    // Step 2. Clock and memory: the resident size is read once every 8 ms of the clock. (A
+    // Clock and memory: the resident size is read once every 8 ms of the clock. (A
     // reading that is a multiple of 8 would do with a clock of 1 ms steps, but the clock moves
     // in steps of a few ms, which may never land on one.)
     memoryGuardAt(clockMillis());
 
-    // Step 3. Decided game: lost for the side to move.
+    // A decided game is lost for the side to move.
     if (gameState(b) != 0) {
         storeEntry(h, CacheEntry{Proven, ProvenDepth, LossScore});
         return LossScore;
     }
 
-    // Step 4. Depth 0: the static score, or a win the threat search proves.
+    // Depth 0: the static score, or a win the threat search proves.
     if (depth == 0) {
         const int32_t s = evaluate(b);
         if (s <= -beta || s >= -alpha || !EngineSettings.leafThreatSearch) return s;
@@ -63,7 +63,7 @@ int32_t searchNode(Board& b, int32_t alpha, int32_t beta, int depth) {
         return s;
     }
 
-    // Step 5. Candidates: the cached list with the last cutoff move first, or a new list.
+    // Candidates: the cached list with the last cutoff move first, or a new list.
     MoveList& moves = depthLists[depth];
     moves.clear();
     if (findMoveList(moveNumber, h, moves)) {
@@ -73,7 +73,6 @@ int32_t searchNode(Board& b, int32_t alpha, int32_t beta, int depth) {
         storeMoveList(moveNumber, h, moves);
     }
 
-    // Step 6. Move loop.
     const int32_t alphaIn = alpha;
     int32_t best = LossScore;
     Move bestMove = NoMove;
@@ -98,7 +97,7 @@ int32_t searchNode(Board& b, int32_t alpha, int32_t beta, int depth) {
         }
     }
 
-    // Step 7. Store and return.
+    // What the node found goes into the caches; after a time-out only proofs do.
     if (searchAborted) {
         if (isProof(best)) storeEntry(h, CacheEntry{Proven, ProvenDepth, best});
         return best;

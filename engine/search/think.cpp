@@ -40,12 +40,11 @@ void adaptSettings(int64_t timeLeft, int stones) {
 }  // namespace
 
 void think(Move& out, Board& b) {
-    // Step 1.
     turnStartClock = clockMillis();
     searchAborted = false;
     const uint64_t firstNode = nodesSoFar();
 
-    // Step 2. The centre of an empty board.
+    // The centre of an empty board.
     const int stones = b.stoneCount();
     if (stones == 0) {
         const uint8_t centre = static_cast<uint8_t>(EngineSettings.boardSize / 2 + BorderWidth);
@@ -53,7 +52,8 @@ void think(Move& out, Board& b) {
         return;
     }
 
-    // Steps 3 to 5.
+    // Fresh move lists for this move and the next few, the root candidates, and the limits
+    // the time left allows.
     clearMoveLists(0, stones + 3);
     MoveList root;
     generateRootMoves(b, root);
@@ -63,7 +63,7 @@ void think(Move& out, Board& b) {
     const int64_t timeLeft = EngineSettings.timeLeftMs;
     adaptSettings(timeLeft, stones);
 
-    // Step 6. Iterative deepening.
+    // Iterative deepening.
     for (iterationDepth = 2; iterationDepth <= EngineSettings.maxDepth; ++iterationDepth) {
         memoryGuard();
         sortByScore(root);

@@ -25,20 +25,21 @@ bool threatSearchNode(Board& b, bool attackerToMove) {
     ++threatNodeCount;
     Settings& s = EngineSettings;
 
-    // Step 1. Only proofs count here.
+    // Only proofs count from the cache.
     if (const auto entry = probeEntry(b.hash); entry && entry->kind == Proven)
         return entry->score == (attackerToMove ? WinScore : LossScore);
 
-    // Step 2. A decided position is lost for the side to move.
+    // A decided position is lost for the side to move.
     if (gameState(b) != 0) return !attackerToMove;
 
-    // Step 3. Out of time: the line fails.
+    // Out of time: the line fails.
     if (budgetSpent() || reserveReached()) return false;
 
-    // Step 4. Out of depth.
+    // Out of depth.
     if (s.threatPly >= s.threatDepthLimit || s.threatPly >= MaxThreatPlies) return false;
 
-    // Step 5.
+    // The moves of this node: full width at the top, then the defender's answers, and the
+    // attacker's fours and threes, then fours only.
     MoveList& moves = plyLists[s.threatPly];
     moves.clear();
     if (s.threatPly <= s.threatFullPlies) generateMoves(b, moves);
@@ -46,7 +47,7 @@ bool threatSearchNode(Board& b, bool attackerToMove) {
     else if (s.threatPly <= s.threatFullPlies + s.threatThreePlies) attackMovesWithThrees(b, moves);
     else attackMovesFoursOnly(b, moves);
 
-    // Steps 6 and 7. The list stays valid: children use the lists of deeper plies.
+    // The list stays valid: children use the lists of deeper plies.
     if (moves.empty()) return false;
     for (size_t i = 0; i < moves.size(); ++i) {
         const Move m = moves[i].move;

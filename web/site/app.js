@@ -21,7 +21,7 @@ const state = {
   request: 0,        // counts engine requests, so that a stale answer is ignored
 };
 
-const engine = new Engine(showProgress);
+const engine = new Engine(showProgress, (version) => { $('version').textContent = version; });
 
 function element(name, attributes, parent) {
   const node = document.createElementNS(SVG, name);

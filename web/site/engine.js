@@ -20,13 +20,16 @@ async function fetchAssets() {
 }
 
 export class Engine {
-  // onProgress(line) gets the search's MESSAGE lines of the current request as they come.
-  constructor(onProgress) {
+  // onProgress(line) gets the search's MESSAGE lines of the current request as they come;
+  // onVersion(version) the engine's version, from its answer to ABOUT.
+  constructor(onProgress, onVersion) {
     this.onProgress = onProgress;
     this.current = null;
     this.assets = fetchAssets();
     this.worker = null;
     this.start();
+    this.post('ABOUT\n');
+    this.onVersion = onVersion;
   }
 
   start() {
@@ -78,6 +81,8 @@ export class Engine {
   }
 
   receive(worker, line) {
+    const about = /^name="Quintet", version="([^"]*)"/.exec(line);
+    if (about) return this.onVersion?.(about[1]);
     const request = this.current;
     if (!request || worker !== this.active) return;  // a replaced worker
     if (!request.started) {

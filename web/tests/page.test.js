@@ -64,6 +64,8 @@ test('the page loads with an empty board and no script errors', async () => {
   assert.equal(await page.locator('#board').getAttribute('data-size'), '15');
   assert.equal(await page.locator('#board .point').count(), 225);
   assert.match(await status(), /^Your move \(black\)/);
+  await page.waitForFunction(() => document.getElementById('version').textContent !== '');
+  assert.match(await page.locator('#version').textContent(), /^\d+\.\d+\.\d+$/, 'the version from ABOUT');
   assert.deepEqual(errors, []);
 });
 
