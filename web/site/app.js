@@ -89,7 +89,11 @@ function drawBoard() {
     }
   });
   const last = game.moves[game.moves.length - 1];
-  if (last && !numbers) element('circle', { class: 'last', cx: pointX(last.x), cy: pointY(last.y), r: 5 }, board);
+  if (last) {
+    // A dot on the last stone, or a ring around it when the stone shows its number.
+    element('circle', numbers ? { class: 'last ring', cx: pointX(last.x), cy: pointY(last.y), r: CELL * 0.5 }
+                              : { class: 'last', cx: pointX(last.x), cy: pointY(last.y), r: 5 }, board);
+  }
   if (game.five) {
     const a = game.five[0], b = game.five[game.five.length - 1];
     element('line', { class: 'five', x1: pointX(a.x), y1: pointY(a.y), x2: pointX(b.x), y2: pointY(b.y) }, board);
