@@ -9,7 +9,7 @@
 // --time-left sends that time_left before every move (match time pressure) instead of a
 // running match clock. The engines are the build's own, or $QUINTET_ENGINE / $QUINTET_OPPONENT,
 // or the commands given (words split at blanks); they take the first move in turn, and the
-// openings (one to four stones near the centre) follow from the seed. The last line is the
+// openings (one to four stones near the centre) follow from --seed. The last line is the
 // first engine's score.
 
 #include <algorithm>
