@@ -31,11 +31,11 @@ uint32_t windowIndex(LineWord window) {
     return static_cast<uint32_t>(((window >> low) & 0x3FF) | ((window >> (low + 2)) & 0xFFC00));
 }
 
-// Gives the ten squares at offsets -5..-1 and 1..5 along one line their new shapes, keeping
-// the old ones in saved.
 // Slot i of a WindowSave row is offset -5 + i for i < 5, -4 + i after.
 constexpr int windowOffset(int slot) { return slot < 5 ? slot - 5 : slot - 4; }
 
+// Gives the ten squares at offsets -5..-1 and 1..5 along one line their new shapes, keeping
+// the old ones in saved.
 template <int D, int... Slot>
 inline void updateWindow(SquareShapes* centre, LineWord window, uint16_t* saved,
                          std::integer_sequence<int, Slot...>) {
@@ -62,20 +62,25 @@ inline void restoreWindow(SquareShapes* centre, const WindowSave& save) {
 
 uint8_t emptyByte(uint16_t shape) { return static_cast<uint8_t>(shape >> 8); }
 
-// Proximity of the sixteen squares around the stone, and their candidate bits in nearBits:
-// the eight neighbours reach 2 at once, a square of the second ring when another stone already
-// counted there.
-void addProximity(Board& b, int x, int y) {
+// Proximity of the eight neighbours (near) and of the eight squares of the second ring along the
+// lines (ring).
+void countProximity(Board& b, int x, int y, int near, int ring) {
     int32_t* proximity = &b.proximity[0][0];
     const int index = x * BoardArraySize + y;
 #pragma GCC unroll 4
     for (int d = 0; d < DirectionCount; ++d) {
         const int step = StepOffset[d];
-        proximity[index - step] += 2;
-        proximity[index + step] += 2;
-        proximity[index - 2 * step] += 1;
-        proximity[index + 2 * step] += 1;
+        proximity[index - step] += near;
+        proximity[index + step] += near;
+        proximity[index - 2 * step] += ring;
+        proximity[index + 2 * step] += ring;
     }
+}
+
+// A stone's proximity, and the candidate bits it sets in nearBits: the eight neighbours reach 2
+// at once, a square of the second ring when another stone already counted there.
+void addProximity(Board& b, int x, int y) {
+    countProximity(b, x, y, 2, 1);
     const uint64_t around = uint64_t{7} << (y - 1);
     b.nearBits[x - 1] |= around;
     b.nearBits[x] |= around & ~(uint64_t{1} << y);
@@ -84,19 +89,6 @@ void addProximity(Board& b, int x, int y) {
     b.nearBits[x - 2] |= ringBit(x - 2, y - 2) | ringBit(x - 2, y) | ringBit(x - 2, y + 2);
     b.nearBits[x] |= ringBit(x, y - 2) | ringBit(x, y + 2);
     b.nearBits[x + 2] |= ringBit(x + 2, y - 2) | ringBit(x + 2, y) | ringBit(x + 2, y + 2);
-}
-
-void removeProximity(Board& b, int x, int y) {
-    int32_t* proximity = &b.proximity[0][0];
-    const int index = x * BoardArraySize + y;
-#pragma GCC unroll 4
-    for (int d = 0; d < DirectionCount; ++d) {
-        const int step = StepOffset[d];
-        proximity[index - step] -= 2;
-        proximity[index + step] -= 2;
-        proximity[index - 2 * step] -= 1;
-        proximity[index + 2 * step] -= 1;
-    }
 }
 
 }  // namespace
@@ -258,7 +250,7 @@ void unmake(Board& b) {
     b.countsHistory.pop_back();
     b.shapeCounts = b.countsHistory.back();
     if (index < b.shapedStones) {
-        removeProximity(b, x, y);
+        countProximity(b, x, y, -2, -1);
         std::memcpy(&b.nearBits[x - 2], save.nearWords, sizeof save.nearWords);
         SquareShapes* centre = &b.shapes[x][y];
         restoreWindow<0>(centre, save);
