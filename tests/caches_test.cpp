@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <random>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/platform.h"
+#include "search/cache_blocks.h"
 #include "search/caches.h"
 #include "search/flat_map.h"
 
@@ -180,6 +184,35 @@ TEST_F(CachesTest, EmptyingTheCachesGivesTheMemoryBack) {
     memoryGuard();
     EXPECT_EQ(transpositionEntries(), 0u);
     EXPECT_LT(residentBytes(), start + 64 * 1024 * 1024) << "resident size after the guard";
+}
+
+TEST(CacheBlocks, GivenBackBlocksComeBackClearedUpToTheLimit) {
+    constexpr size_t size = 64 * 1024;
+    constexpr size_t limit = size_t{32} << 20;
+    const size_t keptBefore = keptCacheBlockBytes();  // other tests in this process may have filled it
+    auto* block = static_cast<unsigned char*>(takeCacheBlock(size));
+    ASSERT_NE(block, nullptr);
+    const size_t keptTaken = keptCacheBlockBytes();
+    std::memset(block, 0xAB, size);
+    giveBackCacheBlock(block, size);
+    if (keptTaken + size <= limit) {
+        EXPECT_EQ(keptCacheBlockBytes(), keptTaken + size);
+        auto* again = static_cast<unsigned char*>(takeCacheBlock(size));
+        EXPECT_EQ(again, block) << "the kept block is handed out again";
+        EXPECT_EQ(keptCacheBlockBytes(), keptTaken);
+        EXPECT_TRUE(std::all_of(again, again + size, [](unsigned char c) { return c == 0; }));
+        giveBackCacheBlock(again, size);
+    } else {
+        EXPECT_EQ(keptCacheBlockBytes(), keptTaken) << "a full store gives the block to the system";
+    }
+    EXPECT_LE(keptTaken, keptBefore);
+
+    // More than the limit given back: the rest goes to the system.
+    std::vector<void*> blocks;
+    for (int i = 0; i < 1024; ++i) blocks.push_back(takeCacheBlock(size));
+    for (void* b : blocks) giveBackCacheBlock(b, size);
+    EXPECT_LE(keptCacheBlockBytes(), limit);
+    EXPECT_GT(keptCacheBlockBytes(), limit - size);
 }
 
 TEST(FlatHashMap, AgreesWithAStandardMap) {

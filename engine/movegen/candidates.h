@@ -56,24 +56,9 @@ void forEachSquare(const Board& b, const CandidateSet& set, F f) {
     });
 }
 
-// Kinds a square offers: bit k is set when player 1 would form kind k on one of the square's
-// lines by playing there, bit 16 + k the same for player 2.
-using KindBits = uint32_t;
-
-template <int P>
-constexpr KindBits kindBit(ShapeKind k) {
-    static_assert(P == 1 || P == 2);
-    return KindBits{1} << (k + (P == 1 ? 0 : 16));
-}
-
 namespace detail {
-// Indexed by the low byte of a square's shape on one line (both players' kinds when played).
-inline constexpr std::array<KindBits, 256> KindBitsOfLine = [] {
-    std::array<KindBits, 256> table{};
-    for (unsigned b = 0; b < 256; ++b) table[b] = (1u << (b & 0x0F)) | (1u << (16 + (b >> 4)));
-    return table;
-}();
-// The same byte to the MoveWeights of both kinds, player 1's in the low 16 bits.
+// A square's shape on one line, low byte (both players' kinds when played), to the MoveWeights
+// of both kinds, player 1's in the low 16 bits.
 inline constexpr std::array<uint32_t, 256> WorthOfLine = [] {
     auto weight = [](unsigned k) { return k <= Five ? static_cast<uint32_t>(MoveWeights[k]) : 0u; };
     std::array<uint32_t, 256> table{};
@@ -81,6 +66,8 @@ inline constexpr std::array<uint32_t, 256> WorthOfLine = [] {
     return table;
 }();
 
+inline constexpr uint64_t EveryLine = 0x0001000100010001;
+inline constexpr uint64_t EveryNibble = 0x1111111111111111;
 }  // namespace detail
 
 inline const SquareShapes& shapesOf(const Board& b, Move m) { return b.shapes[m.x][m.y]; }
@@ -100,11 +87,6 @@ struct LineTest {
     uint64_t named = 0;  // the nibbles the test looks at
 };
 
-namespace detail {
-inline constexpr uint64_t EveryLine = 0x0001000100010001;
-inline constexpr uint64_t EveryNibble = 0x1111111111111111;
-}  // namespace detail
-
 constexpr LineTest lineTest(LineNibble n, ShapeKind k) {
     return {(detail::EveryLine * k) << (4 * n), (detail::EveryLine * 0xF) << (4 * n)};
 }
@@ -120,21 +102,10 @@ inline bool passes(const SquareShapes& s, LineTest t) {
     return ((x - detail::EveryNibble) & ~x & (detail::EveryNibble << 3)) != 0;
 }
 
-inline KindBits playedKinds(const SquareShapes& s) {
-    return detail::KindBitsOfLine[s.line[0] & 0xFF] | detail::KindBitsOfLine[s.line[1] & 0xFF] |
-           detail::KindBitsOfLine[s.line[2] & 0xFF] | detail::KindBitsOfLine[s.line[3] & 0xFF];
-}
-
 // Whether player P would form kind k on some line of the square by playing there.
 template <int P>
 inline bool forms(const SquareShapes& s, ShapeKind k) {
     return passes(s, lineTest(PlacedBy<P>, k));
-}
-
-// Whether player P has kind k on some line through the square with the square left empty.
-template <int P>
-inline bool hasAround(const SquareShapes& s, ShapeKind k) {
-    return passes(s, lineTest(AroundOf<P>, k));
 }
 
 // The worth of a square to player P: the MoveWeights of the kinds P would form on its four lines

@@ -48,13 +48,8 @@ bool answersToOpenThree(const Board& b, const CandidateSet& set, MoveList& out, 
                                 lineTest(AroundOf<O>, OpenThree);
     forEachSquare(b, set, [&](const SquareShapes& s, Move m) {
         if (!passes(s, listed)) return;
-        const bool openFour = forms<O>(s, OpenFour);
-        if (openFour || forms<M>(s, Four)) {
-            borneOut |= openFour;
-            out.push_back(ScoredMove{m, score(s)});
-        } else {
-            out.push_back(ScoredMove{m, score(s)});  // on the line of the three
-        }
+        borneOut |= forms<O>(s, OpenFour);
+        out.push_back(ScoredMove{m, score(s)});
     });
     return borneOut;
 }

@@ -7,34 +7,26 @@ namespace {
 
 enum class Attack { WithThrees, FoursOnly };
 
-template <int P>
-int32_t worthTo(const SquareShapes& s) {
-    return shapeWorth<P>(s);
-}
-
 template <int M, Attack A>
 void attackMoves(Board& b, MoveList& out) {
     const CandidateSet set = interiorCandidates(b);
     if (const Move m = forcedSquare<M>(b, set); !(m == NoMove)) {
-        out.push_back(ScoredMove{m, worthTo<M>(shapesOf(b, m))});
+        out.push_back(ScoredMove{m, shapeWorth<M>(shapesOf(b, m))});
         return;
     }
     const uint8_t* mine = countsOf<M>(b.shapeCounts);
     forEachSquare(b, set, [&](const SquareShapes& s, Move m) {
-        // Only fours and open threes are listed.
-        if (!forms<M>(s, Four) && (A == Attack::FoursOnly || !forms<M>(s, OpenThree))) return;
-        const KindBits own = playedKinds(s);
+        const bool four = forms<M>(s, Four);
         bool listed;
         if constexpr (A == Attack::WithThrees) {
-            const bool combines = mine[OpenTwo] != 0 || mine[Three] != 0 ||
-                                  (own & (kindBit<M>(OpenTwo) | kindBit<M>(Three))) != 0;
-            listed = (own & kindBit<M>(Four)) != 0 ||
-                     ((own & kindBit<M>(OpenThree)) != 0 && combines);
+            // An open three is listed when it goes with another shape of the attacker's.
+            listed = four || (forms<M>(s, OpenThree) &&
+                              (mine[OpenTwo] != 0 || mine[Three] != 0 || forms<M>(s, OpenTwo) ||
+                               forms<M>(s, Three)));
         } else {
-            listed = (own & kindBit<M>(Four)) != 0 &&
-                     (mine[Three] != 0 || (own & kindBit<M>(Three)) != 0);
+            listed = four && (mine[Three] != 0 || forms<M>(s, Three));
         }
-        if (listed) out.push_back(ScoredMove{m, worthTo<M>(s)});
+        if (listed) out.push_back(ScoredMove{m, shapeWorth<M>(s)});
     });
     sortByScore(out);
 }
@@ -45,11 +37,11 @@ void defence(Board& b, MoveList& out) {
     constexpr int O = 3 - M;
     const CandidateSet set = interiorCandidates(b);
     if (const Move m = forcedSquare<M>(b, set); !(m == NoMove)) {
-        out.push_back(ScoredMove{m, worthTo<O>(shapesOf(b, m))});
+        out.push_back(ScoredMove{m, shapeWorth<O>(shapesOf(b, m))});
         return;
     }
     if (countsOf<O>(b.shapeCounts)[OpenThree] == 0) return;
-    if (!answersToOpenThree<M>(b, set, out, [](const SquareShapes& s) { return worthTo<O>(s); })) {
+    if (!answersToOpenThree<M>(b, set, out, shapeWorth<O>)) {
         // No square would give the attacker an open four: its three is not real.
         staleCountCheck(b, O, {OpenThree});
         out.clear();
