@@ -1,7 +1,7 @@
 #include "search/think.h"
 
-#include "movegen/candidates.h"
 #include "movegen/generate.h"
+#include "movegen/score_sort.h"
 #include "protocol/settings.h"
 #include "search/caches.h"
 #include "search/clock.h"
