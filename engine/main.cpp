@@ -9,6 +9,6 @@ int main() {
     std::ios::sync_with_stdio(false);
     initEngine();
     ProtocolSession session;
-    runCommandLoop(session, std::cin, std::cout);
+    runCommandLoop(session, readStandardInput, std::cout);
     return 0;
 }

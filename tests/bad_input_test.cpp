@@ -53,6 +53,9 @@ TEST(BadInput, ClearRepliesAndTheEngineGoesOn) {
         {"negative size", "START -15\n", {"ERROR"}},
         {"sign without digits", "START -\nSTART 15\n", {"ERROR", "OK"}},
         {"empty lines", "\n\n\r\n\n\r\r\n", {}},
+        {"200 000 blank lines before a command", std::string(200000, '\n') + "START 15\n", {"OK"}},
+        {"200 000 blank lines in a block",
+         "START 15\nBOARD\n7,7,2\n" + std::string(200000, '\n') + "DONE\n", {"OK", MOVE}},
         {"a word of a megabyte", std::string(1 << 20, 'X') + "\nSTART 15\n", {"OK"}},
         {"a number of a megabyte", "START " + std::string(1 << 20, '1') + "\nSTART 15\n",
          {"ERROR", "OK"}},
@@ -88,6 +91,25 @@ TEST(BadInput, ClearRepliesAndTheEngineGoesOn) {
         // The engine still plays.
         EXPECT_EQ(run(session, "START 15\nBEGIN\n"), (std::vector<std::string>{"OK", "7,7"}))
             << c.name;
+    }
+    initSettings();
+}
+
+// Blank lines fed one at a time, as the engine reads them from a pipe, are read once: the
+// session keeps none of them waiting, so that a long run costs what its bytes cost.
+TEST(BadInput, BlankLinesFedOneAtATimeAreNotKept) {
+    for (const std::string before : {"", "START 15\nBOARD\n7,7,2\n"}) {
+        initSettings();
+        setTurnTimeout(200);
+        std::vector<std::string> replies;
+        ProtocolSession session([&](std::string_view line) { replies.emplace_back(line); });
+        session.feed(before);
+        for (int i = 0; i < 100000; ++i) session.feed(i % 2 ? "\r\n" : " \n");
+        EXPECT_EQ(session.pendingBytes(), 0u) << before;
+        session.feed(before.empty() ? "START 15\n" : "DONE\n");
+        ASSERT_FALSE(replies.empty()) << before;
+        EXPECT_TRUE(before.empty() ? replies.back() == "OK" : isMoveReply(replies.back(), 15))
+            << replies.back();
     }
     initSettings();
 }

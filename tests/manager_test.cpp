@@ -7,6 +7,7 @@
 
 #include "engine_command.h"
 #include "match.h"
+#include "protocol_driver.h"
 
 namespace {
 
@@ -70,5 +71,38 @@ TEST(ManagerGames, OfficialManagerStartsFreshProcesses) {
             e->send("END");
             EXPECT_EQ(e->waitForExit(500), 0) << "the engine must quit promptly after END";
         }
+    }
+}
+
+// A command is answered as soon as the blank after its last word arrives, whatever the line
+// end: a manager that ends its lines with CR alone, or a GUI that sends a trailing space, must
+// not wait for a LF that never comes. The input stays open throughout.
+TEST(ManagerGames, ACommandIsAnsweredOnceItsLastWordEnds) {
+    const struct {
+        const char* name;
+        std::vector<std::string> pieces;  // each sent whole; the replies expected after each
+        std::vector<std::vector<std::string>> replies;
+    } cases[] = {
+        {"CR alone", {"START 15\r"}, {{"OK"}}},
+        {"CR alone, twice", {"START 15\rBEGIN\r"}, {{"OK", "7,7"}}},
+        {"CR LF, then a space", {"START 15\r\n", "BEGIN "}, {{"OK"}, {"7,7"}}},
+        {"a tab after a move", {"START 15\nINFO timeout_turn 300\nBEGIN\n", "TURN 8,8\t"}, {{"OK", "7,7"}, {"<move>"}}},
+    };
+    for (const auto& c : cases) {
+        EngineProcess e(engineCommand(), false);
+        ASSERT_TRUE(e.started());
+        for (size_t i = 0; i < c.pieces.size(); ++i) {
+            ASSERT_TRUE(e.sendRaw(c.pieces[i]));
+            for (const std::string& expected : c.replies[i]) {
+                const std::optional<std::string> line = e.readLine(5000);
+                ASSERT_TRUE(line.has_value()) << c.name << ": no reply to " << c.pieces[i];
+                if (expected == "<move>")
+                    EXPECT_TRUE(isMoveReply(*line, 15)) << c.name << ": " << *line;
+                else
+                    EXPECT_EQ(*line, expected) << c.name;
+            }
+        }
+        e.sendRaw("END\r");
+        EXPECT_EQ(e.waitForExit(1000), 0) << c.name;
     }
 }

@@ -65,8 +65,10 @@ public:
 
     bool started() const { return pid_ > 0; }
 
-    bool send(const std::string& line) {
-        const std::string text = line + (crlf_ ? "\r\n" : "\n");
+    bool send(const std::string& line) { return sendRaw(line + (crlf_ ? "\r\n" : "\n")); }
+
+    // The bytes as they are, with no line end added.
+    bool sendRaw(const std::string& text) {
         return write(toEngine_, text.data(), text.size()) == static_cast<ssize_t>(text.size());
     }
 

@@ -10,7 +10,13 @@
 inline std::vector<std::string> replyLines(ProtocolSession& session, const std::string& input) {
     std::istringstream in(input);
     std::ostringstream out;
-    runCommandLoop(session, in, out);
+    runCommandLoop(
+        session,
+        [&in](char* buffer, size_t capacity) {
+            in.read(buffer, static_cast<std::streamsize>(capacity));
+            return static_cast<size_t>(in.gcount());
+        },
+        out);
     std::vector<std::string> lines;
     std::istringstream replies(out.str());
     for (std::string line; std::getline(replies, line);) lines.push_back(line);

@@ -29,3 +29,7 @@ void releaseBlock(void* block, size_t bytes);
 // Puts standard input and output in binary mode where the system has a text mode, so that
 // replies end in a plain newline and no input byte is taken for an end of file.
 void prepareStandardStreams();
+
+// Waits until standard input holds at least one byte and copies what it holds, up to capacity
+// bytes, into buffer; 0 at the end of the input (or when it cannot be read).
+size_t readStandardInput(char* buffer, size_t capacity);

@@ -280,6 +280,10 @@ void ProtocolSession::run(bool closed) {
     size_t read = 0;  // input taken by the units that completed
     std::vector<std::string> replies;
     while (!ended_) {
+        // Blanks before a unit mean nothing: they are dropped, so that a long run of them is
+        // read once however many pieces it comes in.
+        reader.skipBlanksBeforeUnit();
+        read = reader.position();
         replies.clear();
         const bool ran = CommandRunner(*this, reader, replies).runUnit();
         if (reader.starved()) break;  // the unit waits for more input
@@ -292,15 +296,16 @@ void ProtocolSession::run(bool closed) {
     input_.erase(0, read);
 }
 
-void runCommandLoop(ProtocolSession& session, std::istream& in, std::ostream& out) {
+void runCommandLoop(ProtocolSession& session, const InputSource& read, std::ostream& out) {
     session.setReplySink([&out](std::string_view line) {
         out << line << '\n';
         out.flush();
     });
-    std::string line;
-    while (!session.ended() && std::getline(in, line)) {
-        if (!in.eof()) line.push_back('\n');
-        session.feed(line);
+    char buffer[65536];
+    while (!session.ended()) {
+        const size_t n = read(buffer, sizeof buffer);
+        if (n == 0) break;
+        session.feed(std::string_view(buffer, n));
     }
     session.finish();
 }

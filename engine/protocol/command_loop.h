@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <istream>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -30,6 +29,8 @@ public:
     void finish();
     // END was read: the rest of this input is not read.
     bool ended() const { return ended_; }
+    // Input received that the next command still needs (never a run of blanks before it).
+    size_t pendingBytes() const { return input_.size(); }
 
     std::unique_ptr<Board> board = std::make_unique<Board>(20);
     std::vector<Move> pendingStones;
@@ -48,8 +49,14 @@ private:
     bool ended_ = false;
 };
 
-// Reads commands from in and answers on out until END or the end of input, a line at a time.
-void runCommandLoop(ProtocolSession& session, std::istream& in, std::ostream& out);
+// Where the command loop's input comes from: copies up to `capacity` bytes of what has arrived
+// into buffer, waiting until at least one byte has, and returns how many; 0 at the end of input.
+using InputSource = std::function<size_t(char* buffer, size_t capacity)>;
+
+// Reads commands from the source and answers on out until END or the end of input. Each piece
+// is fed as soon as it arrives, so a command is answered once the blank after its last word has
+// come, whatever the line ends are.
+void runCommandLoop(ProtocolSession& session, const InputSource& read, std::ostream& out);
 
 // The reply to ABOUT.
 extern const char* const AboutLine;

@@ -29,6 +29,12 @@ void InputReader::skipBlanks() {
     }
 }
 
+void InputReader::skipBlanksBeforeUnit() {
+    while (!starved_ && position_ < text_.size() &&
+           isBlank(static_cast<unsigned char>(text_[position_])))
+        ++position_;
+}
+
 bool InputReader::atEnd() {
     skipBlanks();
     return peek() < 0;

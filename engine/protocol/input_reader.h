@@ -28,6 +28,8 @@ public:
     void skipRestOfLine();
 
     bool atEnd();
+    // Skips the blanks that have arrived; never starves the reader.
+    void skipBlanksBeforeUnit();
 
     bool starved() const { return starved_; }
     size_t position() const { return position_; }
