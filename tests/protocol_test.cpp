@@ -10,6 +10,8 @@
 #include "protocol/input_reader.h"
 #include "protocol/settings.h"
 #include "protocol_driver.h"
+#include "search/caches.h"
+#include "search/node_search.h"
 #include "search/think.h"
 
 namespace {
@@ -74,6 +76,34 @@ TEST_F(CommandLoopTest, FailedStartResetsButKeepsTheSize) {
     EXPECT_EQ(board().stoneCount(), 0);
     EXPECT_EQ(board().size, 15);
     EXPECT_EQ(EngineSettings.boardSize, 15);
+}
+
+// The same stones hash alike on every board size, so a search on one size must not answer from
+// what the caches learnt on another: a new size empties them, the same size keeps them.
+TEST_F(CommandLoopTest, ANewBoardSizeStartsWithEmptyCaches) {
+    const std::string stones = "BOARD\n7,7,2\n8,8,1\n9,7,2\n8,6,1\n7,9,2\nDONE\n";
+    depthOverride = 4;
+    clearAllCaches();
+    send("START 15\n");
+    const uint64_t first = searchNodeCount;
+    const Lines fresh = send(stones);
+    const uint64_t freshNodes = searchNodeCount - first;
+
+    send("START 20\n" + stones);
+    ASSERT_GT(transpositionEntries(), 0u);
+    EXPECT_EQ(send("START 20\n"), Lines{"OK"});
+    EXPECT_GT(transpositionEntries(), 0u) << "the same size keeps them";
+    EXPECT_EQ(send("START 99\n"), Lines{"ERROR"});
+    EXPECT_GT(transpositionEntries(), 0u) << "a refused size changes nothing";
+
+    EXPECT_EQ(send("START 15\n"), Lines{"OK"});
+    EXPECT_EQ(transpositionEntries(), 0u);
+    EXPECT_EQ(bestMoveEntries(), 0u);
+    for (int n = 0; n < MoveListMaps; ++n) ASSERT_EQ(moveListEntries(n), 0u) << n;
+    const uint64_t before = searchNodeCount;
+    EXPECT_EQ(send(stones), fresh) << "the same answer as with caches never used";
+    EXPECT_EQ(searchNodeCount - before, freshNodes) << "the same search, node for node";
+    depthOverride = 0;
 }
 
 TEST_F(CommandLoopTest, SizeStaysFifteenUntilTheFirstStart) {
@@ -243,14 +273,26 @@ TEST_F(CommandLoopTest, RestartAndEnd) {
     EXPECT_EQ(board().stoneCount(), 0);
 }
 
+// A move gets t - 170 ms, never less than 100 ms: more time given never means less taken.
+TEST_F(CommandLoopTest, TheTurnBudgetNeverFallsAsTheTimeoutRises) {
+    int64_t last = 0;
+    for (int32_t t = -5; t <= 2000; ++t) {
+        setTurnTimeout(t);
+        EXPECT_GE(EngineSettings.turnBudgetMs, last) << t;
+        EXPECT_EQ(EngineSettings.turnBudgetMs, t < 270 ? 100 : t - 170) << t;
+        last = EngineSettings.turnBudgetMs;
+    }
+}
+
 TEST_F(CommandLoopTest, InfoKeys) {
     const struct {
         const char* input;
         int64_t budget, matchTimeout, timeLeft;
     } cases[] = {
         {"INFO timeout_turn 99", 100, 180000, 180000},
-        {"INFO timeout_turn 100", -70, 180000, 180000},
-        {"INFO timeout_turn 269", 99, 180000, 180000},
+        {"INFO timeout_turn 100", 100, 180000, 180000},
+        {"INFO timeout_turn 269", 100, 180000, 180000},
+        {"INFO timeout_turn 271", 101, 180000, 180000},
         {"INFO timeout_turn 5000", 4830, 180000, 180000},
         {"INFO timeout_turn 0", 100, 180000, 180000},
         {"INFO timeout_match 9000000000", 29990, 9000000000, 180000},

@@ -44,32 +44,29 @@ TEST(SortByScore, HighestFirstWithEveryMoveKept) {
     }
 }
 
-#if defined(__GLIBCXX__)
-// The order among equal scores is the GNU library's, which the bench signature was taken with:
-// every build, whatever its standard library, must search the same moves first.
-TEST(SortByScore, TiesComeOutAsTheGnuLibrarySortsThem) {
+// Among equal scores the list's own order stays: the result is the one order that a stable
+// sort gives, already sorted and reversed lists included.
+TEST(SortByScore, EqualScoresKeepTheirOrder) {
     std::mt19937 rng(11);
     for (int round = 0; round < 3000; ++round) {
         const size_t n = round < 2000 ? rng() % 70 : rng() % 2000;
         const int scores = 1 + static_cast<int>(rng() % (round % 3 == 0 ? 3 : 60));
         MoveList list = randomList(rng, n, scores);
-        if (round % 7 == 0) std::sort(list.begin(), list.end(), byScore);          // already sorted
-        if (round % 11 == 0) std::reverse(list.begin(), list.end());               // reversed
-        MoveList ours = list, theirs = list;
+        if (round % 7 == 0) std::stable_sort(list.begin(), list.end(), byScore);  // already sorted
+        if (round % 11 == 0) std::reverse(list.begin(), list.end());              // reversed
+        MoveList ours = list, stable = list;
         sortByScore(ours);
-        std::sort(theirs.begin(), theirs.end(), byScore);
-        ASSERT_TRUE(sameOrder(ours, theirs)) << "round " << round << ", " << n << " moves";
+        std::stable_sort(stable.begin(), stable.end(), byScore);
+        ASSERT_TRUE(sameOrder(ours, stable)) << "round " << round << ", " << n << " moves";
     }
 }
 
-TEST(SortByScore, HeapSortAsTheGnuLibraryPartialSort) {
-    std::mt19937 rng(5);
-    for (int round = 0; round < 500; ++round) {
-        MoveList list = randomList(rng, rng() % 300, 1 + static_cast<int>(rng() % 20));
-        MoveList ours = list, theirs = list;
-        score_sort::heapSort(ours.data(), ours.data() + ours.size());
-        std::partial_sort(theirs.begin(), theirs.end(), theirs.end(), byScore);
-        ASSERT_TRUE(sameOrder(ours, theirs)) << "round " << round;
-    }
+TEST(SortByScore, AFixedListInItsOneOrder) {
+    MoveList list;
+    for (int32_t score : {3, 7, 3, LossScore, 7, WinScore, 3, LossScore})
+        list.push_back(ScoredMove{Move{static_cast<uint8_t>(list.size() + 5), 9}, score});
+    sortByScore(list);
+    std::vector<int> xs;
+    for (const ScoredMove& m : list) xs.push_back(m.move.x - 5);
+    EXPECT_EQ(xs, (std::vector<int>{5, 1, 4, 0, 2, 6, 3, 7}));
 }
-#endif

@@ -11,6 +11,7 @@
 #include "search/caches.h"
 #include "search/clock.h"
 #include "search/node_search.h"
+#include "search/stop.h"
 #include "search/think.h"
 
 namespace {
@@ -248,4 +249,106 @@ TEST_F(SearchTest, DecidedPositionIsLostBeforeAnyEvaluation) {
     const auto entry = probeEntry(b->hash);
     ASSERT_TRUE(entry.has_value());
     EXPECT_EQ(entry->kind, Proven);
+}
+
+namespace {
+
+struct Report {
+    int depth;
+    Move best;
+    int32_t score;
+    uint64_t nodes;
+    bool finished;
+    friend bool operator==(const Report&, const Report&) = default;
+};
+
+// The reports of one request on fresh caches, at most `depth` deep, with the match clock at
+// timeLeft and a clock that moves on `step` ms per reading; the answer goes into played.
+std::vector<Report> reportsOf(Board& b, int depth, int64_t timeLeft, int64_t step, Move& played) {
+    initSettings();
+    clearAllCaches();
+    EngineSettings.turnBudgetMs = 30000;
+    EngineSettings.timeLeftMs = timeLeft;
+    EngineSettings.maxDepth = depth;  // time left below 5000 keeps it as it is
+    fakeNow = 36000000;
+    fakeStep = step;
+    clockSource = [] {
+        const int64_t now = fakeNow;
+        fakeNow += fakeStep;
+        return now;
+    };
+    std::vector<Report> reports;
+    searchProgress = [&](const SearchProgress& p) {
+        reports.push_back(Report{p.depth, p.best, p.score, p.nodes, p.finished});
+    };
+    think(played, b);
+    searchProgress = nullptr;
+    return reports;
+}
+
+}  // namespace
+
+// A request stopped by the match reserve trusts nothing it searched after the stop: what it
+// reports as finished is exactly what the same search without a stop reports, node for node,
+// so it never claims a win the full search does not find; and it plays the move it reported
+// last.
+TEST_F(SearchTest, AStoppedSearchReportsOnlyWhatTheFullSearchFinds) {
+    const std::vector<std::vector<std::string>> positions = {
+        Opening, OpponentSplitThreeAndOwnThree, FourThreeAgainstAThree, Quiet,
+        {"", "", "", "", "", "", "......xo", "......ox", ".....xo..", "....o.x"}};
+    int stoppedEarly = 0;
+    for (size_t i = 0; i < positions.size(); ++i) {
+        auto b = boardFromRows(15, positions[i]);
+        Move full = NoMove;
+        const std::vector<Report> unstopped = reportsOf(*b, 6, 3000, 0, full);
+        for (int64_t reserve : {40, 150, 400, 1500}) {
+            Move played = NoMove;
+            const std::vector<Report> reports = reportsOf(*b, 6, 200 + reserve, 1, played);
+            EXPECT_TRUE(searchAborted || reports == unstopped) << i << " " << reserve;
+            size_t finished = 0;
+            while (finished < reports.size() && reports[finished].finished) ++finished;
+            ASSERT_LE(finished, unstopped.size());
+            for (size_t k = 0; k < finished; ++k)
+                EXPECT_TRUE(reports[k] == unstopped[k]) << i << " " << reserve << " depth " << k + 2;
+            EXPECT_GE(finished + 1, reports.size()) << "at most one report after the stop";
+            if (finished < unstopped.size()) ++stoppedEarly;
+            if (!reports.empty()) EXPECT_TRUE(played == reports.back().best) << i << " " << reserve;
+            EXPECT_EQ(checkBoard(*b), "");
+        }
+    }
+    EXPECT_GT(stoppedEarly, 5) << "the reserves chosen do stop searches";
+}
+
+// Every move loses against an open four: the engine still blocks it at one end, so that an
+// opponent who misses the five is still in a game.
+TEST_F(SearchTest, ALostPositionStillBlocks) {
+    const struct {
+        const char* name;
+        std::vector<Move> four;
+        std::vector<Move> ends;
+    } cases[] = {
+        {"row", {at(7, 7), at(8, 7), at(9, 7), at(10, 7)}, {at(6, 7), at(11, 7)}},
+        {"column", {at(4, 3), at(4, 4), at(4, 5), at(4, 6)}, {at(4, 2), at(4, 7)}},
+        {"diagonal", {at(5, 5), at(6, 6), at(7, 7), at(8, 8)}, {at(4, 4), at(9, 9)}},
+        {"anti-diagonal", {at(9, 5), at(8, 6), at(7, 7), at(6, 8)}, {at(10, 4), at(5, 9)}},
+        {"at the edge", {at(1, 0), at(2, 0), at(3, 0), at(4, 0)}, {at(0, 0), at(5, 0)}},
+    };
+    const Move own[] = {at(0, 14), at(14, 14), at(14, 9), at(13, 14)};
+    for (const auto& c : cases) {
+        for (bool engineFirst : {false, true}) {
+            initSettings();
+            clearAllCaches();
+            setTurnTimeout(2000);
+            Board b(15);
+            // The opponent's four and four scattered stones of the engine's, alternately.
+            for (int i = 0; i < 4; ++i) {
+                if (engineFirst) make(b, own[i], b.sideToMove);
+                make(b, c.four[i], b.sideToMove);
+                if (!engineFirst) make(b, own[i], b.sideToMove);
+            }
+            const Move m = thinkOn(b);
+            EXPECT_TRUE(m == c.ends[0] || m == c.ends[1])
+                << c.name << ": played " << int(m.x) - 5 << "," << int(m.y) - 5;
+        }
+    }
 }

@@ -4,6 +4,7 @@
 
 #include "protocol/input_reader.h"
 #include "protocol/settings.h"
+#include "search/caches.h"
 #include "search/think.h"
 
 #ifndef QUINTET_VERSION
@@ -121,6 +122,9 @@ private:
         reset(board());
         // Sizes up to 30 are legal in the protocol, but a line word holds 22 x 22 at most.
         if (n < MinBoardSize || n > MaxBoardSize) return reply("ERROR");
+        // The caches hold positions of one board size: the hash does not tell sizes apart,
+        // and a move list of a larger board names squares beyond the edge of a smaller one.
+        if (n != EngineSettings.boardSize) clearAllCaches();
         EngineSettings.boardSize = n;
         s_.board = std::make_unique<Board>(n);
         reply("OK");

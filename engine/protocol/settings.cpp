@@ -33,7 +33,7 @@ void restoreSearchSettings() {
 }
 
 void setTurnTimeout(int32_t timeoutMs) {
-    const int64_t budget = timeoutMs < 100 ? 100 : static_cast<int64_t>(timeoutMs) - 170;
+    const int64_t budget = timeoutMs < 270 ? 100 : static_cast<int64_t>(timeoutMs) - 170;
     EngineSettings.turnBudgetMs = budget;
     SavedSettings.turnBudgetMs = budget;
 }

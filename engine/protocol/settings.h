@@ -40,5 +40,6 @@ void initSettings();
 // them (the root driver, when time is plentiful again).
 void restoreSearchSettings();
 
-// INFO timeout_turn: the search keeps 170 ms for itself, but never goes below 100 ms.
+// INFO timeout_turn t: a move gets t - 170 ms (the rest is for the reply to reach the manager),
+// and never less than 100 ms, so that the budget never falls as t rises.
 void setTurnTimeout(int32_t timeoutMs);

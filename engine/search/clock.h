@@ -13,9 +13,3 @@ inline int64_t clockMillis() { return clockSource(); }
 
 // The reading taken when the current move request began.
 extern int64_t turnStartClock;
-
-// Each test takes its own reading.
-// The per-move budget is spent: elapsed >= turnBudgetMs.
-bool budgetSpent();
-// The match reserve is reached: timeLeftMs - elapsed <= 200.
-bool reserveReached();

@@ -5,10 +5,10 @@
 #include "protocol/settings.h"
 #include "search/caches.h"
 #include "search/clock.h"
+#include "search/stop.h"
 #include "shapes/evaluate.h"
 #include "threats/threat_search.h"
 
-bool searchAborted = false;
 uint64_t searchNodeCount = 0;
 
 namespace {
@@ -83,6 +83,9 @@ int32_t searchNode(Board& b, int32_t alpha, int32_t beta, int depth) {
         int32_t v = -searchNode(b, -alpha - 1, -alpha, depth - 1);
         if (alpha <= v && v < beta) v = -searchNode(b, -beta, -alpha, depth - 1);
         unmake(b);
+        // A stop makes v and everything this node has left to do meaningless: the node
+        // returns at once and stores nothing, and so does every node above it.
+        if (searchStopped()) return best;
         if (v > best) {
             best = v;
             bestMove = m;
@@ -91,17 +94,8 @@ int32_t searchNode(Board& b, int32_t alpha, int32_t beta, int depth) {
                 if (v >= beta) break;
             }
         }
-        if (budgetSpent() || reserveReached()) {
-            searchAborted = true;
-            return best;
-        }
     }
 
-    // What the node found goes into the caches; after a time-out only proofs do.
-    if (searchAborted) {
-        if (isProof(best)) storeEntry(h, CacheEntry{Proven, ProvenDepth, best});
-        return best;
-    }
     const uint8_t d = static_cast<uint8_t>(depth);
     if (isProof(best)) {
         storeEntry(h, CacheEntry{Proven, ProvenDepth, best});

@@ -4,13 +4,10 @@
 
 #include "board/board.h"
 
-// Set when a time limit stops the current move request; from then on finishing nodes store
-// only proofs. Cleared by the root driver at every request.
-extern bool searchAborted;
-
 // Negamax alpha-beta with a null-window first search of every move, fail-soft, for the side
 // to move. depth is the number of plies left; at 0 the node evaluates, with the threat search
-// when the static score lies inside the window. Leaves the board as it found it.
+// when the static score lies inside the window. Leaves the board as it found it. Once the
+// request is stopped (searchStopped) its result means nothing and nothing has been stored.
 int32_t searchNode(Board& b, int32_t alpha, int32_t beta, int depth);
 
 // searchNode calls since the counter was last reset (for the bench signature).

@@ -6,6 +6,7 @@
 #include "search/caches.h"
 #include "search/clock.h"
 #include "search/node_search.h"
+#include "search/stop.h"
 #include "threats/threat_search.h"
 
 int iterationDepth = 0;
@@ -16,10 +17,10 @@ namespace {
 
 uint64_t nodesSoFar() { return searchNodeCount + threatNodeCount; }
 
-void report(int depth, Move best, int32_t score, uint64_t firstNode) {
+void report(int depth, Move best, int32_t score, uint64_t firstNode, bool finished) {
     if (!searchProgress) return;
     searchProgress(SearchProgress{depth, best, score, nodesSoFar() - firstNode,
-                                  clockMillis() - turnStartClock});
+                                  clockMillis() - turnStartClock, finished});
 }
 
 // The search limits for this request from the match time left T; what is set here stays in
@@ -63,7 +64,9 @@ void think(Move& out, Board& b) {
     const int64_t timeLeft = EngineSettings.timeLeftMs;
     adaptSettings(timeLeft, stones);
 
-    // Iterative deepening.
+    // Iterative deepening. Once the request stops, the candidate being searched and everything
+    // after it are ignored: the answer is the best move of the last finished iteration, or a
+    // candidate of the stopped one that was searched to the end before the stop and beat it.
     for (iterationDepth = 2; iterationDepth <= EngineSettings.maxDepth; ++iterationDepth) {
         memoryGuard();
         sortByScore(root);
@@ -71,6 +74,8 @@ void think(Move& out, Board& b) {
             out = root[0].move;
             return;
         }
+        // Lost candidates sort last and go; when all are lost, the first left is the one that
+        // held best in the iteration before (the sort keeps the order among equal scores).
         while (root.size() > 1 && root.back().score == LossScore) root.pop_back();
         if (root.size() == 1) {
             out = root[0].move;
@@ -80,14 +85,12 @@ void think(Move& out, Board& b) {
             root.size() > static_cast<size_t>(EngineSettings.rootWidth))
             root.resize(static_cast<size_t>(EngineSettings.rootWidth));
 
-        out = root[0].move;
+        const Move previous = root[0].move;
+        out = previous;
         int32_t best = LossScore;
-        bool finished = true;
+        bool stopped = false;
         for (ScoredMove& candidate : root) {
-            if (budgetSpent()) {
-                finished = false;
-                break;
-            }
+            if ((stopped = searchStopped())) break;
             make(b, candidate.move, b.sideToMove);
             int32_t v;
             if (best == LossScore) {
@@ -96,18 +99,23 @@ void think(Move& out, Board& b) {
                 // A null window just above the best value; a candidate that reaches it is
                 // searched again for its value.
                 v = -searchNode(b, -best - 1, -best, iterationDepth);
-                candidate.score = v;
-                if (v >= best && v != WinScore) v = -searchNode(b, LossScore, -best, iterationDepth);
+                if (v >= best && v != WinScore && !searchStopped())
+                    v = -searchNode(b, LossScore, -best, iterationDepth);
             }
-            candidate.score = v;
             unmake(b);
+            if ((stopped = searchStopped())) break;
+            candidate.score = v;
             if (v > best) {
                 best = v;
                 out = candidate.move;
-                if (v == WinScore) return report(iterationDepth, out, v, firstNode);
+                if (v == WinScore) return report(iterationDepth, out, v, firstNode, true);
             }
         }
-        if (finished) report(iterationDepth, out, best, firstNode);
-        if (budgetSpent()) return;
+        if (stopped) {
+            // The last report names the move played.
+            if (!(out == previous)) report(iterationDepth, out, best, firstNode, false);
+            return;
+        }
+        report(iterationDepth, out, best, firstNode, true);
     }
 }

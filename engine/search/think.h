@@ -19,13 +19,16 @@ extern int depthOverride;
 
 // Where a request stands after a finished deepening iteration (or when a root move proves a
 // win and ends it early): the iteration's depth, its best move (board coordinates) and score,
-// the nodes searched and the milliseconds spent since the request began.
+// the nodes searched and the milliseconds spent since the request began. When a stop cuts an
+// iteration short after a candidate beat the last iteration's move, one more report names that
+// candidate, with finished false: the move played is always the one last reported.
 struct SearchProgress {
     int depth = 0;
     Move best = NoMove;
     int32_t score = 0;
     uint64_t nodes = 0;
     int64_t elapsedMs = 0;
+    bool finished = true;
 };
 
 // Called with each SearchProgress when set; empty by default, and then nothing is reported.

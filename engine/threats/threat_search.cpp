@@ -4,7 +4,7 @@
 #include "movegen/generate.h"
 #include "protocol/settings.h"
 #include "search/caches.h"
-#include "search/clock.h"
+#include "search/stop.h"
 #include "shapes/evaluate.h"
 #include "threats/threat_moves.h"
 
@@ -32,8 +32,8 @@ bool threatSearchNode(Board& b, bool attackerToMove) {
     // A decided position is lost for the side to move.
     if (gameState(b) != 0) return !attackerToMove;
 
-    // Out of time: the line fails.
-    if (budgetSpent() || reserveReached()) return false;
+    // A stopped request: the line fails, which proves nothing either way.
+    if (searchStopped()) return false;
 
     // Out of depth.
     if (s.threatPly >= s.threatDepthLimit || s.threatPly >= MaxThreatPlies) return false;

@@ -1,0 +1,18 @@
+#include "search/stop.h"
+
+#include "protocol/settings.h"
+#include "search/clock.h"
+#include "search/node_search.h"
+#include "threats/threat_search.h"
+
+bool searchAborted = false;
+uint64_t stopAtNode = UINT64_MAX;
+
+bool searchStopped() {
+    if (searchAborted) return true;
+    const int64_t elapsed = clockMillis() - turnStartClock;
+    searchAborted = elapsed >= EngineSettings.turnBudgetMs ||
+                    EngineSettings.timeLeftMs - elapsed <= 200 ||
+                    searchNodeCount + threatNodeCount >= stopAtNode;
+    return searchAborted;
+}
