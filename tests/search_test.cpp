@@ -352,3 +352,41 @@ TEST_F(SearchTest, ALostPositionStillBlocks) {
         }
     }
 }
+
+// What a node stores is true of the position: an exact value is the value a full-window
+// search finds, an upper bound is not below it and a lower bound not above it, whatever the
+// window the node was searched with (a value that only reaches the window's lower edge is an
+// upper bound). The leaves' threat search runs only inside the window, which makes values
+// depend on it, so it is off here.
+TEST_F(SearchTest, StoredBoundsHoldForTheFullWindowValue) {
+    EngineSettings.leafThreatSearch = 0;
+    const std::vector<std::vector<std::string>> positions = {
+        Opening, Quiet, OpponentSplitThreeAndOwnThree,
+        {"", "", "", "", "", "", "......xo", "......ox", ".....xo..", "....o.x"},
+        {"", "", "", "", "", "....o", ".....xx", "....ox.o", ".....x", "......o"}};
+    int exactAtTheEdge = 0;
+    for (size_t i = 0; i < positions.size(); ++i) {
+        auto b = boardFromRows(15, positions[i]);
+        for (int depth : {2, 3, 4}) {
+            clearAllCaches();
+            const int32_t value = searchNode(*b, LossScore, WinScore, depth);
+            for (int32_t delta = -60; delta <= 60; delta += 3) {
+                for (int32_t width : {1, 40}) {
+                    clearAllCaches();
+                    const int32_t alpha = value + delta;
+                    const int32_t result = searchNode(*b, alpha, alpha + width, depth);
+                    const auto entry = probeEntry(b->hash);
+                    ASSERT_TRUE(entry.has_value());
+                    const std::string where = std::to_string(i) + " depth " +
+                                              std::to_string(depth) + " window " +
+                                              std::to_string(alpha) + "+" + std::to_string(width);
+                    if (entry->kind == Exact) EXPECT_EQ(entry->score, value) << where;
+                    if (entry->kind == UpperBound) EXPECT_GE(entry->score, value) << where;
+                    if (entry->kind == LowerBound) EXPECT_LE(entry->score, value) << where;
+                    exactAtTheEdge += result == alpha;
+                }
+            }
+        }
+    }
+    EXPECT_GT(exactAtTheEdge, 0) << "some searches end on the window's lower edge";
+}

@@ -81,7 +81,7 @@ int32_t searchNode(Board& b, int32_t alpha, int32_t beta, int depth) {
         prefetchEntry(b.hash ^ ZobristKeys[m.x][m.y][b.sideToMove]);
         make(b, m, b.sideToMove);
         int32_t v = -searchNode(b, -alpha - 1, -alpha, depth - 1);
-        if (alpha <= v && v < beta) v = -searchNode(b, -beta, -alpha, depth - 1);
+        if (alpha < v && v < beta) v = -searchNode(b, -beta, -alpha, depth - 1);
         unmake(b);
         // A stop makes v and everything this node has left to do meaningless: the node
         // returns at once and stores nothing, and so does every node above it.
@@ -102,7 +102,9 @@ int32_t searchNode(Board& b, int32_t alpha, int32_t beta, int depth) {
     } else if (best >= beta) {
         storeEntry(h, CacheEntry{LowerBound, d, best});
         storeBestMove(h, bestMove);
-    } else if (best >= alphaIn) {
+    } else if (best > alphaIn) {
+        // Only above alpha is the value exact: one equal to alpha came from a child that failed
+        // high at its own edge, a bound.
         storeEntry(h, CacheEntry{Exact, d, best});
     } else {
         storeEntry(h, CacheEntry{UpperBound, d, best});

@@ -99,7 +99,7 @@ void think(Move& out, Board& b) {
                 // A null window just above the best value; a candidate that reaches it is
                 // searched again for its value.
                 v = -searchNode(b, -best - 1, -best, iterationDepth);
-                if (v >= best && v != WinScore && !searchStopped())
+                if (v > best && v != WinScore && !searchStopped())
                     v = -searchNode(b, LossScore, -best, iterationDepth);
             }
             unmake(b);
