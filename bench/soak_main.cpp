@@ -13,6 +13,7 @@
 // first engine's score.
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -63,6 +64,7 @@ std::vector<Square> randomOpening(std::mt19937& rng, int size) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::signal(SIGPIPE, SIG_IGN);  // an engine that dies fails its game, not the tool
     int games = 10, size = 0;
     int64_t turn = 1000, timeLeft = -1;
     unsigned seed = 20261220;
@@ -88,7 +90,7 @@ int main(int argc, char** argv) {
     int64_t peakOf[2] = {0, 0};  // of the first and the second engine
     std::vector<int64_t> margins;  // reply time minus limit, per reply
     int64_t peak = 0;
-    int fives = 0, failures = 0;
+    int fives = 0, onTime = 0, failures = 0;
     for (int g = 0; g < games; ++g) {
         MatchRules rules = matchRules(size ? size : (g % 2 ? 20 : 15), turn, 1000ll * turn * 100);
         if (timeLeft >= 0) rules.fixedTimeLeft = timeLeft;
@@ -105,7 +107,8 @@ int main(int argc, char** argv) {
             ++failures;
         }
         fives += r.five;
-        if (r.five) (order[r.winner] == &a ? wins : losses) += 1;
+        onTime += r.onTime;
+        if (r.winner >= 0) (order[r.winner] == &a ? wins : losses) += 1;
         for (const ReplyRecord& reply : r.replies) margins.push_back(reply.tookMs - reply.limitMs);
         peak = std::max({peak, r.peakResident[0], r.peakResident[1]});
         const int64_t peakA = r.peakResident[order[0] == &a ? 0 : 1];
@@ -113,7 +116,8 @@ int main(int argc, char** argv) {
         peakOf[0] = std::max(peakOf[0], peakA);
         peakOf[1] = std::max(peakOf[1], peakB);
         std::printf("game %d: %d moves%s, peak resident %.0f / %.0f MiB (first / second engine)\n",
-                    g + 1, r.moves, r.five ? ", won by a five" : "", peakA / 1048576.0,
+                    g + 1, r.moves,
+                    r.five ? ", won by a five" : r.onTime ? ", lost on time" : "", peakA / 1048576.0,
                     peakB / 1048576.0);
         std::fflush(stdout);
     }
@@ -126,12 +130,12 @@ int main(int argc, char** argv) {
     std::sort(margins.begin(), margins.end());
     const int64_t worst = margins.empty() ? 0 : margins.back();
     const int64_t median = margins.empty() ? 0 : margins[margins.size() / 2];
-    std::printf("turn %lld ms%s: %d games (%d won by a five), %zu replies; reply time minus "
+    std::printf("turn %lld ms%s: %d games (%d won by a five, %d lost on time), %zu replies; reply time minus "
                 "limit: worst %+lld ms, median %+lld ms; peak resident %.0f MiB, which fell by 64 MiB or "
                 "more %d times\n",
                 static_cast<long long>(turn),
                 timeLeft >= 0 ? (", time_left " + std::to_string(timeLeft) + " ms").c_str() : "",
-                games, fives, margins.size(), static_cast<long long>(worst),
+                games, fives, onTime, margins.size(), static_cast<long long>(worst),
                 static_cast<long long>(median), peak / 1048576.0, falls);
     std::printf("peak resident of the first engine %.0f MiB, of the second %.0f MiB\n",
                 peakOf[0] / 1048576.0, peakOf[1] / 1048576.0);

@@ -1,9 +1,9 @@
 // libFuzzer target: arbitrary bytes as the input of a protocol session. The search clock runs
 // fast (every reading is hours after the last), so that any budget the input sets is spent
-// within a few hundred readings and every input runs in milliseconds. The first byte chooses how the
-// rest is cut into pieces; the session must answer the pieces exactly as it answers the whole
-// input at once, and afterwards the board must still be consistent. Each seed in corpus/ is a
-// session behind one such byte.
+// within a few hundred readings and every input runs in milliseconds. The first byte chooses
+// how the rest is cut into pieces; the session must answer the pieces exactly as it answers
+// the whole input at once, and after every command the board must still be consistent. Each
+// seed in corpus/ is a session behind one such byte.
 
 #include <cstddef>
 #include <cstdint>
@@ -39,6 +39,9 @@ std::vector<std::string> replies(std::string_view input, unsigned cut) {
     fastClock = 0;
     std::vector<std::string> lines;
     ProtocolSession session([&](std::string_view line) { lines.emplace_back(line); });
+    session.afterCommand = [&session] {
+        if (!checkBoard(*session.board).empty()) __builtin_trap();
+    };
     size_t at = 0;
     for (unsigned k = 0; at < input.size(); ++k) {
         const size_t n = cut == 0 ? input.size() : 1 + k % cut;

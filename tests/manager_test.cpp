@@ -11,10 +11,17 @@
 
 namespace {
 
-// Every reply a legal move in time (the manager's tolerance included), and a five at the end.
-void expectSoundGame(const GameResult& game, const MatchRules& rules, int minimumMoves) {
+// Every reply a legal move in time (the manager's tolerance included), and a five at the end;
+// under match time pressure, where both sides end up answering unsearched, a full board or a
+// loss on time may end the game instead.
+void expectSoundGame(const GameResult& game, const MatchRules& rules, int minimumMoves,
+                     bool timePressure = false) {
     EXPECT_EQ(game.error, "");
-    EXPECT_TRUE(game.five) << "the game ended without a five after " << game.moves << " moves";
+    if (timePressure) {
+        EXPECT_TRUE(game.five || game.full || game.onTime) << game.moves << " moves";
+    } else {
+        EXPECT_TRUE(game.five) << "the game ended without a five after " << game.moves << " moves";
+    }
     EXPECT_GE(game.moves, minimumMoves);
     for (size_t i = 0; i < game.replies.size(); ++i)
         EXPECT_LE(game.replies[i].tookMs, game.replies[i].limitMs + rules.toleranceMs)
@@ -47,7 +54,8 @@ TEST(ManagerGames, RunnerReusesTheProcesses) {
         ASSERT_TRUE(startGame(a, g.rules));
         ASSERT_TRUE(startGame(b, g.rules));
         EngineProcess* order[2] = {round % 2 ? &b : &a, round % 2 ? &a : &b};
-        expectSoundGame(playGame(order, g.rules, g.opening, false), g.rules, 5);
+        expectSoundGame(playGame(order, g.rules, g.opening, false), g.rules, 5,
+                        g.rules.matchMs < 10000);
         ++round;
     }
     for (EngineProcess* e : {&a, &b}) {

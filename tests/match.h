@@ -171,7 +171,9 @@ struct GameResult {
     int64_t peakResident[2] = {0, 0};  // of each engine, sampled while it thought
     int moves = 0;               // engine moves played
     bool five = false;           // the game ended with a five
-    int winner = -1;             // the index in engines of the one that made it
+    bool full = false;           // the game ended on a full board
+    bool onTime = false;         // the game ended when a side's match clock ran out
+    int winner = -1;             // the index in engines of the side that won
     std::string error;           // what went wrong, if anything (no reply, bad reply)
     std::vector<ReplyRecord> replies;
 };
@@ -219,7 +221,8 @@ inline bool startGame(EngineProcess& e, const MatchRules& rules) {
 
 // Plays one game after the opening; engines[0] moves first. Each engine gets the position as
 // a BOARD block at its first move (an empty block, or BEGIN when emptyBlockFirst is false and
-// there is no opening), then TURN. A game ends with a five, a full board or an error.
+// there is no opening), then TURN. A game ends with a five, a full board, a side's match clock
+// running out (a loss on time, as a manager rules it) or an error.
 inline GameResult playGame(EngineProcess* engines[2], const MatchRules& rules,
                            const std::vector<Square>& opening, bool emptyBlockFirst) {
     GameResult result;
@@ -255,7 +258,7 @@ inline GameResult playGame(EngineProcess* engines[2], const MatchRules& rules,
             const Square last = played.back().first;
             e.send("TURN " + std::to_string(last.x) + "," + std::to_string(last.y));
         }
-        const int64_t limit = std::min(rules.turnMs, left);
+        const int64_t limit = std::max<int64_t>(0, std::min(rules.turnMs, left));
         const std::optional<std::string> reply =
             e.readLine(limit + rules.toleranceMs + 2000, &result.peakResident[side]);
         const int64_t took = millisSince(start);
@@ -283,6 +286,14 @@ inline GameResult playGame(EngineProcess* engines[2], const MatchRules& rules,
             result.winner = side;
             return result;
         }
-        if (played.size() == board.cells.size()) return result;
+        if (!rules.fixedTimeLeft && timeLeft[side] < 0) {
+            result.onTime = true;
+            result.winner = 1 - side;
+            return result;
+        }
+        if (played.size() == board.cells.size()) {
+            result.full = true;
+            return result;
+        }
     }
 }

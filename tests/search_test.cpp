@@ -312,7 +312,9 @@ TEST_F(SearchTest, AStoppedSearchReportsOnlyWhatTheFullSearchFinds) {
                 EXPECT_TRUE(reports[k] == unstopped[k]) << i << " " << reserve << " depth " << k + 2;
             EXPECT_GE(finished + 1, reports.size()) << "at most one report after the stop";
             if (finished < unstopped.size()) ++stoppedEarly;
-            if (!reports.empty()) EXPECT_TRUE(played == reports.back().best) << i << " " << reserve;
+            if (!reports.empty()) {
+                EXPECT_TRUE(played == reports.back().best) << i << " " << reserve;
+            }
             EXPECT_EQ(checkBoard(*b), "");
         }
     }
@@ -380,9 +382,13 @@ TEST_F(SearchTest, StoredBoundsHoldForTheFullWindowValue) {
                     const std::string where = std::to_string(i) + " depth " +
                                               std::to_string(depth) + " window " +
                                               std::to_string(alpha) + "+" + std::to_string(width);
-                    if (entry->kind == Exact) EXPECT_EQ(entry->score, value) << where;
-                    if (entry->kind == UpperBound) EXPECT_GE(entry->score, value) << where;
-                    if (entry->kind == LowerBound) EXPECT_LE(entry->score, value) << where;
+                    if (entry->kind == Exact) {
+                        EXPECT_EQ(entry->score, value) << where;
+                    } else if (entry->kind == UpperBound) {
+                        EXPECT_GE(entry->score, value) << where;
+                    } else if (entry->kind == LowerBound) {
+                        EXPECT_LE(entry->score, value) << where;
+                    }
                     exactAtTheEdge += result == alpha;
                 }
             }

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "board/assert.h"
 #include "board/zobrist.h"
 #include "shapes/shape_table.h"
 
@@ -205,6 +206,9 @@ inline void toggleStone(const SquareLines& lines, LineWord stone) {
 }  // namespace
 
 void make(Board& b, Move s, uint64_t player) {
+    QUINTET_ASSERT(b.inPlayingArea(s.x, s.y));
+    QUINTET_ASSERT(b.squares[s.x][s.y] == Empty);
+    QUINTET_ASSERT(player == b.sideToMove);
     if (player == 1) makeFor<1>(b, s);
     else makeFor<2>(b, s);
 }
@@ -236,6 +240,7 @@ void updateShapes(Board& b) {
 }
 
 void unmake(Board& b) {
+    QUINTET_ASSERT(!b.moveHistory.empty());
     const HistoryEntry last = b.moveHistory.back();
     b.moveHistory.pop_back();
     const size_t index = b.moveHistory.size();

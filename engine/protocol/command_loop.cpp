@@ -291,6 +291,7 @@ void ProtocolSession::run(bool closed) {
         replies.clear();
         const bool ran = CommandRunner(*this, reader, replies).runUnit();
         if (reader.starved()) break;  // the unit waits for more input
+        if (ran && afterCommand) afterCommand();
         if (reply_)
             for (const std::string& line : replies) reply_(line);
         read = reader.position();

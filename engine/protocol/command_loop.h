@@ -38,6 +38,8 @@ public:
     bool replayPending = false;
     // INFO show_detail: one MESSAGE line per finished iteration of the search.
     bool showDetail = false;
+    // Called after every command (and every line of a BOARD block) has run, when set.
+    std::function<void()> afterCommand;
 
 private:
     friend class CommandRunner;

@@ -1,5 +1,6 @@
 #include "threats/threat_search.h"
 
+#include "board/assert.h"
 #include "board/zobrist.h"
 #include "movegen/generate.h"
 #include "protocol/settings.h"
@@ -19,7 +20,12 @@ MoveList plyLists[MaxThreatPlies];
 
 }  // namespace
 
-bool threatSearch(Board& b) { return threatSearchNode(b, true); }
+bool threatSearch(Board& b) {
+    [[maybe_unused]] const int32_t ply = EngineSettings.threatPly;
+    const bool won = threatSearchNode(b, true);
+    QUINTET_ASSERT(EngineSettings.threatPly == ply);
+    return won;
+}
 
 bool threatSearchNode(Board& b, bool attackerToMove) {
     ++threatNodeCount;
