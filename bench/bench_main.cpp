@@ -16,14 +16,13 @@
 #include "board/board.h"
 #include "protocol/settings.h"
 #include "protocol/startup.h"
+#include "quintet_version.h"
 #include "search/caches.h"
 #include "search/node_search.h"
 #include "search/think.h"
 #include "threats/threat_search.h"
 
-#ifndef QUINTET_VERSION
-#define QUINTET_VERSION "0.0.0"
-#endif
+using namespace quintet;
 
 namespace {
 

@@ -22,6 +22,8 @@
 #include "shapes/shape_table.h"
 #include "threats/threat_search.h"
 
+using namespace quintet;
+
 namespace {
 
 // The bench position on the given line of the positions file: 15 x 15 with 28 stones by

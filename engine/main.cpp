@@ -4,6 +4,8 @@
 #include "protocol/command_loop.h"
 #include "protocol/startup.h"
 
+using namespace quintet;
+
 int main() {
     prepareStandardStreams();
     std::ios::sync_with_stdio(false);

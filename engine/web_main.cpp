@@ -9,6 +9,8 @@
 #include "protocol/command_loop.h"
 #include "protocol/startup.h"
 
+using namespace quintet;
+
 // clang-format off
 EM_JS(void, postReply, (const char* line, int length), {
     Module.onReply(UTF8ToString(line, length));

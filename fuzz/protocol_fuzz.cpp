@@ -18,6 +18,8 @@
 #include "search/caches.h"
 #include "search/clock.h"
 
+using namespace quintet;
+
 namespace {
 
 int64_t fastClock = 0;

@@ -12,6 +12,8 @@
 #include "protocol/settings.h"
 #include "protocol_driver.h"
 
+using namespace quintet;
+
 namespace {
 
 std::vector<std::string> run(ProtocolSession& session, const std::string& input) {

@@ -8,6 +8,8 @@
 
 #include "board/board.h"
 
+using namespace quintet;
+
 // A board written as rows of text: row r is protocol y = r, column c is protocol x = c;
 // 'x' is a stone of player 1, 'o' one of player 2, anything else empty. The stones are
 // placed alternately, x first, each colour in reading order, so the x count must equal the

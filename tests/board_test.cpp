@@ -10,6 +10,8 @@
 #include "board_fixture.h"
 #include "shapes/shape_table.h"
 
+using namespace quintet;
+
 namespace {
 
 // Everything make and unmake must restore, copied out of a board.

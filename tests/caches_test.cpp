@@ -12,6 +12,8 @@
 #include "search/caches.h"
 #include "search/flat_map.h"
 
+using namespace quintet;
+
 namespace {
 
 class CachesTest : public testing::Test {

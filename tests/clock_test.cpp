@@ -5,6 +5,8 @@
 #include "search/clock.h"
 #include "search/stop.h"
 
+using namespace quintet;
+
 namespace {
 
 int64_t fakeNow = 0;

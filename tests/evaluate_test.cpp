@@ -7,6 +7,8 @@
 #include "shapes/evaluate.h"
 #include "shapes/weights.h"
 
+using namespace quintet;
+
 namespace {
 
 // A board with `stones` quiet stones in a corner, whose tallies the test then sets by hand.

@@ -9,6 +9,8 @@
 #include "match.h"
 #include "protocol_driver.h"
 
+using namespace quintet;
+
 namespace {
 
 // Every reply a legal move in time (the manager's tolerance included), and a five at the end;

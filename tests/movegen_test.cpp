@@ -13,6 +13,8 @@
 #include "movegen/candidates.h"
 #include "movegen/generate.h"
 
+using namespace quintet;
+
 namespace {
 
 using Square = std::pair<int, int>;  // protocol x, y
@@ -45,7 +47,6 @@ bool sortedByScore(const MoveList& list) {
     return std::is_sorted(list.begin(), list.end(),
                           [](const ScoredMove& a, const ScoredMove& b) { return a.score > b.score; });
 }
-
 
 }  // namespace
 

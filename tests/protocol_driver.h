@@ -6,6 +6,8 @@
 
 #include "protocol/command_loop.h"
 
+using namespace quintet;
+
 // Feeds input to the command loop of a session and returns its reply lines.
 inline std::vector<std::string> replyLines(ProtocolSession& session, const std::string& input) {
     std::istringstream in(input);

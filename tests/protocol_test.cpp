@@ -14,6 +14,8 @@
 #include "search/node_search.h"
 #include "search/think.h"
 
+using namespace quintet;
+
 namespace {
 
 class CommandLoopTest : public testing::Test {

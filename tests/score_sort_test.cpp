@@ -6,6 +6,8 @@
 
 #include "movegen/score_sort.h"
 
+using namespace quintet;
+
 namespace {
 
 bool byScore(const ScoredMove& a, const ScoredMove& b) { return a.score > b.score; }

@@ -14,6 +14,8 @@
 #include "search/stop.h"
 #include "search/think.h"
 
+using namespace quintet;
+
 namespace {
 
 int64_t fakeNow = 0;
@@ -57,7 +59,6 @@ protected:
         return m;
     }
 };
-
 
 std::vector<std::string> stonesInRows(int count) {
     std::vector<std::string> rows(15, std::string(15, '.'));

@@ -7,6 +7,8 @@
 #include "digest_util.h"
 #include "shapes/shape_table.h"
 
+using namespace quintet;
+
 namespace {
 
 // A LineCode written square by square from offset -5 to offset +5: '.' empty, 'x' player 1,

@@ -5,6 +5,8 @@
 #include "protocol/startup.h"
 #include "shapes/shape_table.h"
 
+using namespace quintet;
+
 int main(int argc, char** argv) {
     // An engine process that dies mid-game closes its pipe: the write to it fails instead of
     // ending the whole test run.

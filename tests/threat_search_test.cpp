@@ -14,6 +14,8 @@
 #include "threats/threat_moves.h"
 #include "threats/threat_search.h"
 
+using namespace quintet;
+
 namespace {
 
 using Square = std::pair<int, int>;
@@ -53,7 +55,6 @@ std::vector<Square> listed(Board& b, Generator generate) {
     }));
     return squaresOf(list);
 }
-
 
 }  // namespace
 

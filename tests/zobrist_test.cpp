@@ -5,6 +5,8 @@
 #include "board_fixture.h"
 #include "digest_util.h"
 
+using namespace quintet;
+
 TEST(KeyGenerator, FirstDrawsFollowTheFifteenBitSequence) {
     KeyGenerator gen;
     for (uint32_t expected : {41u, 18467u, 6334u, 26500u, 19169u}) EXPECT_EQ(gen.draw(), expected);

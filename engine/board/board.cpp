@@ -6,6 +6,8 @@
 #include "board/zobrist.h"
 #include "shapes/shape_table.h"
 
+namespace quintet {
+
 namespace {
 
 // Offsets in the flat 64 x 64 square arrays of one step along each direction.
@@ -270,3 +272,5 @@ void reset(Board& b) {
     while (!b.moveHistory.empty()) unmake(b);
     b.sideToMove = 1;
 }
+
+}  // namespace quintet

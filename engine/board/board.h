@@ -6,6 +6,8 @@
 
 #include "board/types.h"
 
+namespace quintet {
+
 // Line directions, in the order of every per-direction array (SquareShapes::line, the line
 // word families).
 enum Direction : int { Vertical = 0, Horizontal = 1, Diagonal = 2, AntiDiagonal = 3 };
@@ -148,3 +150,5 @@ void updateShapes(Board& b);
 void unmake(Board& b);
 // Removes every stone, newest first.
 void reset(Board& b);
+
+}  // namespace quintet

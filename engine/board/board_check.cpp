@@ -5,6 +5,8 @@
 #include "board/zobrist.h"
 #include "shapes/shape_table.h"
 
+namespace quintet {
+
 namespace {
 
 std::string at(const char* what, int x, int y) {
@@ -100,3 +102,5 @@ std::string checkBoard(const Board& b) {
     if (b.sideToMove != (stones % 2 == 0 ? 1u : 2u)) return "side to move";
     return {};
 }
+
+}  // namespace quintet

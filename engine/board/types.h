@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace quintet {
+
 // Basic value types shared by every part of the engine.
 
 // Contents of one board square. Stones are numbered by player; the border of five squares
@@ -70,3 +72,5 @@ struct ShapeCounts {
 // Scores are for the side to move; these two are the only proven values.
 inline constexpr int32_t WinScore = 2147483646;
 inline constexpr int32_t LossScore = -2147483646;
+
+}  // namespace quintet

@@ -1,5 +1,7 @@
 #include "board/zobrist.h"
 
+namespace quintet {
+
 uint64_t ZobristKeys[64][64][4];
 
 void buildZobristKeys() {
@@ -17,3 +19,5 @@ void buildZobristKeys() {
         }
     }
 }
+
+}  // namespace quintet

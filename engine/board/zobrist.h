@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace quintet {
+
 // 15-bit linear congruential generator (multiplier 214013, increment 2531011, seed 1): the
 // hash keys are drawn from it so that they are the same on every platform and in every run.
 struct KeyGenerator {
@@ -17,3 +19,5 @@ struct KeyGenerator {
 extern uint64_t ZobristKeys[64][64][4];
 
 void buildZobristKeys();
+
+}  // namespace quintet

@@ -9,6 +9,8 @@
 #include "movegen/score_sort.h"
 #include "shapes/weights.h"
 
+namespace quintet {
+
 // Per-player views of the shape tallies.
 template <int P>
 inline uint8_t* countsOf(ShapeCounts& counts) {
@@ -128,3 +130,5 @@ inline int32_t candidateScore(const SquareShapes& s, uint64_t mover) {
 // corrected tallies into the current position's snapshot, so that they hold until the
 // position's own stone is taken back.
 void staleCountCheck(Board& b, uint64_t player, std::initializer_list<ShapeKind> kinds);
+
+}  // namespace quintet

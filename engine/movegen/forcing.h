@@ -3,6 +3,8 @@
 #include "board/board.h"
 #include "movegen/candidates.h"
 
+namespace quintet {
+
 // The forcing rules shared by the interior, root and threat generators, over a set of
 // candidates, for mover M against O = 3 - M.
 
@@ -53,3 +55,5 @@ bool answersToOpenThree(const Board& b, const CandidateSet& set, MoveList& out, 
     });
     return borneOut;
 }
+
+}  // namespace quintet

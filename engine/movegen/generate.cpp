@@ -3,6 +3,8 @@
 #include "movegen/candidates.h"
 #include "movegen/forcing.h"
 
+namespace quintet {
+
 namespace {
 
 // The forcing rules over the candidates for mover M, then the score sort.
@@ -63,3 +65,5 @@ CandidateSet rootCandidates(Board& b) {
 }
 
 void generateRootMoves(Board& b, MoveList& out) { chooseForSideToMove(b, rootCandidates(b), out); }
+
+}  // namespace quintet

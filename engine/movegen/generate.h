@@ -3,6 +3,8 @@
 #include "board/board.h"
 #include "movegen/candidates.h"
 
+namespace quintet {
+
 // The candidate moves for the side to move, best first, under the forcing rules: a five, the
 // block of the opponent's five, an open four, the answers to the opponent's open three, else
 // every candidate. Fills the caller's (empty) list; scores are candidateScore.
@@ -16,3 +18,5 @@ void generateRootMoves(Board& b, MoveList& out);
 // 1..3 from the mover's stones, 2, 1 from the opponent's, along the eight directions) gives 2
 // or more. Their shapes are brought up to date on the way.
 CandidateSet rootCandidates(Board& b);
+
+}  // namespace quintet

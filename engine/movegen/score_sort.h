@@ -2,6 +2,8 @@
 
 #include "board/types.h"
 
+namespace quintet {
+
 // Sorting of move lists by score, highest first, and among equal scores in the order the list
 // had (a stable sort). The order among equal scores decides which move the search tries first,
 // and so what it finds; this one is a total order that no compiler or standard library
@@ -21,3 +23,5 @@ inline void sortByScore(ScoredMove* first, ScoredMove* last) {
 }
 
 inline void sortByScore(MoveList& list) { sortByScore(list.data(), list.data() + list.size()); }
+
+}  // namespace quintet

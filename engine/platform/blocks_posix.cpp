@@ -1,11 +1,22 @@
-#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
-
 #include <sys/mman.h>
 
 #include "platform/platform.h"
 
+namespace quintet {
+
+namespace {
+
+// Linux fills the block's pages at once, which saves a page fault per page as the caches fill.
+#ifdef MAP_POPULATE
+constexpr int MapFlags = MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE;
+#else
+constexpr int MapFlags = MAP_PRIVATE | MAP_ANONYMOUS;
+#endif
+
+}  // namespace
+
 void* allocateBlock(size_t bytes) {
-    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MapFlags, -1, 0);
     return p == MAP_FAILED ? nullptr : p;
 }
 
@@ -13,4 +24,4 @@ void releaseBlock(void* block, size_t bytes) {
     if (block) munmap(block, bytes);
 }
 
-#endif
+}  // namespace quintet

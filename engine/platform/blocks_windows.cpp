@@ -1,9 +1,9 @@
-#ifdef _WIN32
-
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 #include "platform/platform.h"
+
+namespace quintet {
 
 void* allocateBlock(size_t bytes) {
     return VirtualAlloc(nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
@@ -13,4 +13,4 @@ void releaseBlock(void* block, size_t) {
     if (block) VirtualFree(block, 0, MEM_RELEASE);
 }
 
-#endif
+}  // namespace quintet

@@ -1,8 +1,8 @@
-#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
-
 #include <time.h>
 
 #include "platform/platform.h"
+
+namespace quintet {
 
 // The search reads the clock at almost every node, so it takes the coarse monotonic clock where
 // the system has one: a few milliseconds of resolution, at a quarter of the cost of a precise
@@ -18,4 +18,4 @@ int64_t monotonicMillis() {
     return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-#endif
+}  // namespace quintet

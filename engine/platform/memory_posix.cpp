@@ -1,11 +1,11 @@
-#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
-
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
 
 #include "platform/platform.h"
+
+namespace quintet {
 
 // /proc/self/statm is opened once and read with pread, so that a reading costs one system
 // call. Its second field is the resident size in pages. A reading that fails keeps the last one
@@ -30,4 +30,4 @@ int64_t residentBytes() {
     return last;
 }
 
-#endif
+}  // namespace quintet

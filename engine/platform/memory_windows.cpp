@@ -1,10 +1,10 @@
-#ifdef _WIN32
-
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #include <psapi.h>
 
 #include "platform/platform.h"
+
+namespace quintet {
 
 // The counters record keeps its last reading when a query fails.
 int64_t residentBytes() {
@@ -13,4 +13,4 @@ int64_t residentBytes() {
     return static_cast<int64_t>(counters.WorkingSetSize);
 }
 
-#endif
+}  // namespace quintet

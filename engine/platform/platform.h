@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace quintet {
+
 // The two readings the engine asks of the operating system.
 
 // Milliseconds from a fixed point that never moves backwards (not the time of day), to within a
@@ -33,3 +35,5 @@ void prepareStandardStreams();
 // Waits until standard input holds at least one byte and copies what it holds, up to capacity
 // bytes, into buffer; 0 at the end of the input (or when it cannot be read).
 size_t readStandardInput(char* buffer, size_t capacity);
+
+}  // namespace quintet

@@ -1,9 +1,9 @@
-#ifndef _WIN32
-
 #include <errno.h>
 #include <unistd.h>
 
 #include "platform/platform.h"
+
+namespace quintet {
 
 void prepareStandardStreams() {}
 
@@ -15,4 +15,4 @@ size_t readStandardInput(char* buffer, size_t capacity) {
     }
 }
 
-#endif
+}  // namespace quintet

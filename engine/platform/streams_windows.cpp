@@ -1,10 +1,10 @@
-#ifdef _WIN32
-
 #include <fcntl.h>
 #include <io.h>
 #include <stdio.h>
 
 #include "platform/platform.h"
+
+namespace quintet {
 
 void prepareStandardStreams() {
     _setmode(_fileno(stdin), _O_BINARY);
@@ -19,4 +19,4 @@ size_t readStandardInput(char* buffer, size_t capacity) {
     return n > 0 ? static_cast<size_t>(n) : 0;
 }
 
-#endif
+}  // namespace quintet

@@ -1,5 +1,3 @@
-#ifdef __EMSCRIPTEN__
-
 // The browser build: no operating system underneath, one growing WebAssembly memory.
 
 #include <emscripten.h>
@@ -7,6 +5,8 @@
 #include <cstdlib>
 
 #include "platform/platform.h"
+
+namespace quintet {
 
 namespace {
 
@@ -32,4 +32,4 @@ void releaseBlock(void* block, size_t bytes) {
     heldBytes -= static_cast<int64_t>(bytes);
 }
 
-#endif
+}  // namespace quintet

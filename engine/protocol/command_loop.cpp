@@ -3,13 +3,12 @@
 #include <string>
 
 #include "protocol/input_reader.h"
+#include "quintet_version.h"
 #include "protocol/settings.h"
 #include "search/caches.h"
 #include "search/think.h"
 
-#ifndef QUINTET_VERSION
-#define QUINTET_VERSION "0.0.0"
-#endif
+namespace quintet {
 
 const char* const AboutLine = "name=\"Quintet\", version=\"" QUINTET_VERSION
                               "\", author=\"Quintet developers\", country=\"International\"";
@@ -314,3 +313,5 @@ void runCommandLoop(ProtocolSession& session, const InputSource& read, std::ostr
     }
     session.finish();
 }
+
+}  // namespace quintet

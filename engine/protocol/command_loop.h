@@ -10,6 +10,8 @@
 
 #include "board/board.h"
 
+namespace quintet {
+
 // One conversation with a manager: the one board, the stones of the last BOARD block (placed
 // only when the next command word arrives), the settings it sent, and the input not yet read.
 // Input is fed as it arrives, in pieces of any size (half a line, several lines); each command
@@ -62,3 +64,5 @@ void runCommandLoop(ProtocolSession& session, const InputSource& read, std::ostr
 
 // The reply to ABOUT.
 extern const char* const AboutLine;
+
+}  // namespace quintet

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+namespace quintet {
+
 namespace {
 
 bool isBlank(int c) {
@@ -107,3 +109,5 @@ void InputReader::skipRestOfLine() {
         if (c == '\n') return;
     }
 }
+
+}  // namespace quintet

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace quintet {
+
 // Reads the manager's input as a stream of words and numbers. Line ends are blanks like any
 // other, except that a failed number read remembers whether it crossed one, so that the
 // recovery can skip the rest of the offending line without eating the next command.
@@ -45,3 +47,5 @@ private:
     bool starved_ = false;
     bool crossedLineEnd_ = false;
 };
+
+}  // namespace quintet

@@ -1,5 +1,7 @@
 #include "protocol/settings.h"
 
+namespace quintet {
+
 Settings EngineSettings;
 SavedSearchSettings SavedSettings;
 
@@ -37,3 +39,5 @@ void setTurnTimeout(int32_t timeoutMs) {
     EngineSettings.turnBudgetMs = budget;
     SavedSettings.turnBudgetMs = budget;
 }
+
+}  // namespace quintet

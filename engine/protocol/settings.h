@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace quintet {
+
 // What the manager has told the engine and the limits the searches work under. All times are
 // milliseconds. One process-wide record, read and written directly.
 struct Settings {
@@ -43,3 +45,5 @@ void restoreSearchSettings();
 // INFO timeout_turn t: a move gets t - 170 ms (the rest is for the reply to reach the manager),
 // and never less than 100 ms, so that the budget never falls as t rises.
 void setTurnTimeout(int32_t timeoutMs);
+
+}  // namespace quintet

@@ -4,8 +4,12 @@
 #include "protocol/settings.h"
 #include "shapes/shape_table.h"
 
+namespace quintet {
+
 void initEngine() {
     buildZobristKeys();
     buildSquareShapeTable();
     initSettings();
 }
+
+}  // namespace quintet

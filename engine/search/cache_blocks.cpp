@@ -6,6 +6,8 @@
 
 #include "platform/platform.h"
 
+namespace quintet {
+
 namespace {
 
 // Sizes are powers of two (hash segments and move-list chunks double); other sizes are not
@@ -51,3 +53,5 @@ void giveBackCacheBlock(void* block, size_t bytes) {
 }
 
 size_t keptCacheBlockBytes() { return keptBytes; }
+
+}  // namespace quintet

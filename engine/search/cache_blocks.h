@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+namespace quintet {
+
 // Memory for the caches, in zero-filled blocks. Blocks given back are kept for reuse up to a
 // few tens of MiB in all and handed out again cleared, so that a cache growing after another
 // was emptied does not fault in fresh pages from the system; the rest goes back to the system
@@ -11,3 +13,5 @@ void giveBackCacheBlock(void* block, size_t bytes);
 
 // Bytes of given-back blocks kept for reuse.
 size_t keptCacheBlockBytes();
+
+}  // namespace quintet

@@ -6,6 +6,8 @@
 #include "search/cache_blocks.h"
 #include "search/flat_map.h"
 
+namespace quintet {
+
 ResidentReader residentReader = residentBytes;
 
 namespace {
@@ -139,3 +141,5 @@ size_t bestMoveEntries() { return BestMoveTable.size(); }
 size_t moveListEntries(int moveNumber) {
     return moveNumber >= 0 && moveNumber < MoveListMaps ? MoveListCache[moveNumber].size() : 0;
 }
+
+}  // namespace quintet

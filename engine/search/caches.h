@@ -6,6 +6,8 @@
 #include "board/types.h"
 #include "platform/platform.h"
 
+namespace quintet {
+
 // The three position caches, keyed by the position hash, shared by every search of the
 // process. Lists go in and out by copy, so a cache may be emptied while a caller still works
 // on a list it took out.
@@ -70,3 +72,5 @@ size_t moveListEntries(int moveNumber);
 // The resident-size reading the guard uses; tests may replace it.
 using ResidentReader = int64_t (*)();
 extern ResidentReader residentReader;
+
+}  // namespace quintet

@@ -2,5 +2,9 @@
 
 #include "platform/platform.h"
 
+namespace quintet {
+
 ClockSource clockSource = monotonicMillis;
 int64_t turnStartClock = 0;
+
+}  // namespace quintet

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace quintet {
+
 // The search clock: milliseconds from a monotonic source, so that a request never sees time
 // run backwards (a time-of-day reading would fall back at the hour and stop the budget tests).
 using ClockSource = int64_t (*)();
@@ -13,3 +15,5 @@ inline int64_t clockMillis() { return clockSource(); }
 
 // The reading taken when the current move request began.
 extern int64_t turnStartClock;
+
+}  // namespace quintet

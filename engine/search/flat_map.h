@@ -8,6 +8,8 @@
 
 #include "search/cache_blocks.h"
 
+namespace quintet {
+
 // Open-addressing hash map from a 64-bit position hash to a small trivially copyable value:
 // one entry per key, the last store wins, no size limit. The key space is split into
 // 2^SegmentBits segments that grow one at a time by doubling, so a growth step copies only a
@@ -159,3 +161,5 @@ private:
     Value zeroValue_{};
     size_t size_ = 0;
 };
+
+}  // namespace quintet

@@ -9,6 +9,8 @@
 #include "shapes/evaluate.h"
 #include "threats/threat_search.h"
 
+namespace quintet {
+
 uint64_t searchNodeCount = 0;
 
 namespace {
@@ -112,3 +114,5 @@ int32_t searchNode(Board& b, int32_t alpha, int32_t beta, int depth) {
     }
     return best;
 }
+
+}  // namespace quintet

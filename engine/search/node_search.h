@@ -4,6 +4,8 @@
 
 #include "board/board.h"
 
+namespace quintet {
+
 // Negamax alpha-beta with a null-window first search of every move, fail-soft, for the side
 // to move. depth is the number of plies left; at 0 the node evaluates, with the threat search
 // when the static score lies inside the window. Leaves the board as it found it. Once the
@@ -12,3 +14,5 @@ int32_t searchNode(Board& b, int32_t alpha, int32_t beta, int depth);
 
 // searchNode calls since the counter was last reset (for the bench signature).
 extern uint64_t searchNodeCount;
+
+}  // namespace quintet

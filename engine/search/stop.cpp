@@ -5,6 +5,8 @@
 #include "search/node_search.h"
 #include "threats/threat_search.h"
 
+namespace quintet {
+
 bool searchAborted = false;
 uint64_t stopAtNode = UINT64_MAX;
 
@@ -16,3 +18,5 @@ bool searchStopped() {
                     searchNodeCount + threatNodeCount >= stopAtNode;
     return searchAborted;
 }
+
+}  // namespace quintet

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace quintet {
+
 // When a move request stops. Every search of the request (the root driver, the node search
 // and the threat search) asks the one test below, and once it has answered yes it keeps
 // answering yes until the next request: nothing searched after that point is stored, reported
@@ -17,3 +19,5 @@ extern uint64_t stopAtNode;
 // Whether the request must stop: it already has, or the turn budget is spent, or the match
 // reserve is reached, or the node limit is passed.
 bool searchStopped();
+
+}  // namespace quintet

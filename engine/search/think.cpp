@@ -9,6 +9,8 @@
 #include "search/stop.h"
 #include "threats/threat_search.h"
 
+namespace quintet {
+
 int iterationDepth = 0;
 int depthOverride = 0;
 std::function<void(const SearchProgress&)> searchProgress;
@@ -119,3 +121,5 @@ void think(Move& out, Board& b) {
         report(iterationDepth, out, best, firstNode, true);
     }
 }
+
+}  // namespace quintet

@@ -5,6 +5,8 @@
 
 #include "board/board.h"
 
+namespace quintet {
+
 // Chooses the engine's move for the side to move and writes it (board coordinates) into out:
 // the centre on an empty board, else the best move of an iterative-deepening search within
 // the time budget; NoMove when no square is left. The board is left as it was found.
@@ -33,3 +35,5 @@ struct SearchProgress {
 
 // Called with each SearchProgress when set; empty by default, and then nothing is reported.
 extern std::function<void(const SearchProgress&)> searchProgress;
+
+}  // namespace quintet

@@ -2,6 +2,8 @@
 
 #include "shapes/weights.h"
 
+namespace quintet {
+
 namespace {
 
 int8_t signedCount(uint8_t raw) { return static_cast<int8_t>(raw); }
@@ -37,3 +39,5 @@ int32_t gameState(const Board& b) {
     if (b.moveHistory.size() % 2 == 1) return judgeLastMove(c1, c2, 1);
     return judgeLastMove(c2, c1, -1);
 }
+
+}  // namespace quintet

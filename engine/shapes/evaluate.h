@@ -4,6 +4,8 @@
 
 #include "board/board.h"
 
+namespace quintet {
+
 // Static score for the side to move from the shape tallies alone. Needs a stone on the board.
 int32_t evaluate(const Board& b);
 
@@ -11,3 +13,5 @@ int32_t evaluate(const Board& b);
 // moved into a winning configuration, 2 player 2 has a five, -1 player 2 has just moved into a
 // winning configuration, 0 undecided.
 int32_t gameState(const Board& b);
+
+}  // namespace quintet

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <unordered_map>
 
+namespace quintet {
+
 uint8_t ShapeTable[ShapeTableSize];
 uint16_t SquareShapeTable[SquareShapeTableSize];
 int32_t HalfReverseTable[HalfReverseTableSize];
@@ -30,7 +32,9 @@ constexpr std::string_view OneStepLowerWindows[] = {
     ".xxxx.xx.x.", "x...x.xxxx.", "x..xx.xxxx.", "x.x.x.xxxx.", "xx..x.xxxx.",
 };
 
-int windowLength(int w) { return w == 0 ? 0 : std::bit_width(static_cast<unsigned>(w)) - 1; }
+int windowLength(int w) {
+    return w == 0 ? 0 : static_cast<int>(std::bit_width(static_cast<unsigned>(w))) - 1;
+}
 
 // Bit of the square at position i (0 = first square) of a window of n squares.
 int positionBit(int n, int i) { return 1 << (n - 1 - i); }
@@ -57,7 +61,8 @@ constinit std::array<int8_t, WindowKindTableSize> ruleMemo = [] {
 }();
 
 ShapeKind classify(int w) {
-    if (ruleMemo[w] >= 0) return static_cast<ShapeKind>(ruleMemo[w]);
+    const size_t memo = static_cast<size_t>(w);
+    if (ruleMemo[memo] >= 0) return static_cast<ShapeKind>(ruleMemo[memo]);
     const int n = windowLength(w);
     const unsigned all = (1u << n) - 1;
     const unsigned stones = static_cast<unsigned>(w) & all;
@@ -100,7 +105,7 @@ ShapeKind classify(int w) {
             }
         }
     }
-    ruleMemo[w] = static_cast<int8_t>(kind);
+    ruleMemo[memo] = static_cast<int8_t>(kind);
     return kind;
 }
 
@@ -280,3 +285,5 @@ void buildSquareShapeTable() {
         }
     }
 }
+
+}  // namespace quintet

@@ -5,6 +5,8 @@
 
 #include "board/types.h"
 
+namespace quintet {
+
 inline constexpr int ShapeTableSize = 1 << 22;
 inline constexpr int WindowKindTableSize = 4096;
 inline constexpr int HalfReverseTableSize = 128;
@@ -56,3 +58,5 @@ bool isOneStepLower(int windowIndex);
 // A window written from its first square to its last, 'x' an own stone and '.' an empty
 // square, as a window index. Returns 0 for text that is empty, too long or holds other bytes.
 int windowIndexFromText(std::string_view text);
+
+}  // namespace quintet

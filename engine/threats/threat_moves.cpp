@@ -3,6 +3,8 @@
 #include "movegen/candidates.h"
 #include "movegen/forcing.h"
 
+namespace quintet {
+
 namespace {
 
 enum class Attack { WithThrees, FoursOnly };
@@ -66,3 +68,5 @@ void defenceMoves(Board& b, MoveList& out) {
     if (b.sideToMove == 1) defence<1>(b, out);
     else defence<2>(b, out);
 }
+
+}  // namespace quintet

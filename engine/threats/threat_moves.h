@@ -2,6 +2,8 @@
 
 #include "board/board.h"
 
+namespace quintet {
+
 // Move lists of the threat search, for the side to move, sorted by score, highest first. Each
 // call rescans the candidates; a tally that no candidate bears out is cleared on the way.
 // All three fill the caller's (empty) list.
@@ -14,3 +16,5 @@ void attackMovesFoursOnly(Board& b, MoveList& out);
 // Defender: the forced replies, else the answers to the attacker's open three; nothing when
 // the attacker threatens neither.
 void defenceMoves(Board& b, MoveList& out);
+
+}  // namespace quintet

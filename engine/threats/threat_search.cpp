@@ -9,6 +9,8 @@
 #include "shapes/evaluate.h"
 #include "threats/threat_moves.h"
 
+namespace quintet {
+
 uint64_t threatNodeCount = 0;
 
 namespace {
@@ -73,3 +75,5 @@ bool threatSearchNode(Board& b, bool attackerToMove) {
     storeEntry(b.hash, CacheEntry{Proven, ProvenDepth, LossScore});
     return true;
 }
+
+}  // namespace quintet

@@ -2,6 +2,8 @@
 
 #include "board/board.h"
 
+namespace quintet {
+
 // Whether the side to move can force a win by continuous threats: attacker moves the
 // defender must answer, every listed answer, and so on, until a position the game-state test
 // judges decided or a cached proof. Proofs are shared with the node search through the
@@ -15,3 +17,5 @@ bool threatSearchNode(Board& b, bool attackerToMove);
 
 // Nodes visited since the counter was last reset (for the bench signature).
 extern uint64_t threatNodeCount;
+
+}  // namespace quintet
