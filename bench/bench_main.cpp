@@ -42,8 +42,8 @@ void readPositions(std::istream& in, std::vector<Position>& out) {
         int x = 0, y = 0;
         char comma = 0;
         while (fields >> x >> comma >> y)
-            p.moves.push_back(Move{static_cast<uint8_t>(x + BorderWidth),
-                                   static_cast<uint8_t>(y + BorderWidth)});
+            p.moves.push_back(
+                Move{static_cast<uint8_t>(x + BorderWidth), static_cast<uint8_t>(y + BorderWidth)});
         if (p.size >= MinBoardSize && p.size <= MaxBoardSize) out.push_back(p);
     }
 }

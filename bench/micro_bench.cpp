@@ -45,7 +45,8 @@ std::unique_ptr<Board> middleGame(int line = 14) {
 
 std::vector<Move> emptySquaresNearStones(Board& b) {
     std::vector<Move> moves;
-    forEachSquare(b, interiorCandidates(b), [&](const SquareShapes&, Move m) { moves.push_back(m); });
+    forEachSquare(b, interiorCandidates(b),
+                  [&](const SquareShapes&, Move m) { moves.push_back(m); });
     return moves;
 }
 
@@ -109,7 +110,8 @@ BENCHMARK(BM_MakeUpdateUnmake);
 // One pass over every interior candidate, as a threat generator makes when nothing matches.
 void BM_CandidatePass(benchmark::State& state) {
     auto b = middleGame();
-    for (auto _ : state) benchmark::DoNotOptimize(firstForming<1>(*b, interiorCandidates(*b), Five));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(firstForming<1>(*b, interiorCandidates(*b), Five));
 }
 BENCHMARK(BM_CandidatePass);
 
@@ -154,8 +156,8 @@ void BM_ThreatSearch(benchmark::State& state) {
     clearAllCaches();
     threatNodeCount = 0;
     for (auto _ : state) benchmark::DoNotOptimize(threatSearch(*b));
-    state.counters["nodes/call"] =
-        benchmark::Counter(static_cast<double>(threatNodeCount), benchmark::Counter::kAvgIterations);
+    state.counters["nodes/call"] = benchmark::Counter(static_cast<double>(threatNodeCount),
+                                                      benchmark::Counter::kAvgIterations);
     clearAllCaches();
 }
 BENCHMARK(BM_ThreatSearch);

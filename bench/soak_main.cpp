@@ -28,8 +28,9 @@ namespace {
 constexpr int64_t PeakLimitBytes = 300ll * 1024 * 1024;
 
 int usage() {
-    std::printf("usage: quintet-soak [--games N] [--turn MS] [--time-left MS] [--size N] "
-                "[--seed N] [--engine COMMAND] [--opponent COMMAND]\n");
+    std::printf(
+        "usage: quintet-soak [--games N] [--turn MS] [--time-left MS] [--size N] "
+        "[--seed N] [--engine COMMAND] [--opponent COMMAND]\n");
     return 2;
 }
 
@@ -87,7 +88,7 @@ int main(int argc, char** argv) {
     if (!a.started() || !b.started()) return 1;
     std::mt19937 rng(seed);
     int wins = 0, losses = 0;
-    int64_t peakOf[2] = {0, 0};  // of the first and the second engine
+    int64_t peakOf[2] = {0, 0};    // of the first and the second engine
     std::vector<int64_t> margins;  // reply time minus limit, per reply
     int64_t peak = 0;
     int fives = 0, onTime = 0, failures = 0;
@@ -117,8 +118,10 @@ int main(int argc, char** argv) {
         peakOf[1] = std::max(peakOf[1], peakB);
         std::printf("game %d: %d moves%s, peak resident %.0f / %.0f MiB (first / second engine)\n",
                     g + 1, r.moves,
-                    r.five ? ", won by a five" : r.onTime ? ", lost on time" : "", peakA / 1048576.0,
-                    peakB / 1048576.0);
+                    r.five     ? ", won by a five"
+                    : r.onTime ? ", lost on time"
+                               : "",
+                    peakA / 1048576.0, peakB / 1048576.0);
         std::fflush(stdout);
     }
     for (EngineProcess* e : {&a, &b}) {
@@ -130,13 +133,14 @@ int main(int argc, char** argv) {
     std::sort(margins.begin(), margins.end());
     const int64_t worst = margins.empty() ? 0 : margins.back();
     const int64_t median = margins.empty() ? 0 : margins[margins.size() / 2];
-    std::printf("turn %lld ms%s: %d games (%d won by a five, %d lost on time), %zu replies; reply time minus "
-                "limit: worst %+lld ms, median %+lld ms; peak resident %.0f MiB, which fell by 64 MiB or "
-                "more %d times\n",
-                static_cast<long long>(turn),
-                timeLeft >= 0 ? (", time_left " + std::to_string(timeLeft) + " ms").c_str() : "",
-                games, fives, onTime, margins.size(), static_cast<long long>(worst),
-                static_cast<long long>(median), peak / 1048576.0, falls);
+    std::printf(
+        "turn %lld ms%s: %d games (%d won by a five, %d lost on time), %zu replies; reply time "
+        "minus limit: worst %+lld ms, median %+lld ms; peak resident %.0f MiB, which fell by 64 "
+        "MiB or more %d times\n",
+        static_cast<long long>(turn),
+        timeLeft >= 0 ? (", time_left " + std::to_string(timeLeft) + " ms").c_str() : "", games,
+        fives, onTime, margins.size(), static_cast<long long>(worst),
+        static_cast<long long>(median), peak / 1048576.0, falls);
     std::printf("peak resident of the first engine %.0f MiB, of the second %.0f MiB\n",
                 peakOf[0] / 1048576.0, peakOf[1] / 1048576.0);
     const int draws = games - wins - losses;

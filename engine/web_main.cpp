@@ -22,9 +22,8 @@ namespace {
 ProtocolSession& session() {
     static ProtocolSession* s = [] {
         initEngine();
-        return new ProtocolSession([](std::string_view line) {
-            postReply(line.data(), static_cast<int>(line.size()));
-        });
+        return new ProtocolSession(
+            [](std::string_view line) { postReply(line.data(), static_cast<int>(line.size())); });
     }();
     return *s;
 }

@@ -23,15 +23,16 @@ std::vector<std::string> run(ProtocolSession& session, const std::string& input)
 std::string fullSixBoard() {
     std::string block = "START 6\nBOARD\n";
     for (int i = 0; i < 36; ++i)
-        block += std::to_string(i / 6) + "," + std::to_string(i % 6) + "," + (i % 2 ? "2" : "1") +
-                 "\n";
+        block +=
+            std::to_string(i / 6) + "," + std::to_string(i % 6) + "," + (i % 2 ? "2" : "1") + "\n";
     return block + "DONE\n";
 }
 
 std::string turnOnEverySquare() {
     std::string turns;
     for (int x = 0; x < 6; ++x)
-        for (int y = 0; y < 6; ++y) turns += "TURN " + std::to_string(x) + "," + std::to_string(y) + "\n";
+        for (int y = 0; y < 6; ++y)
+            turns += "TURN " + std::to_string(x) + "," + std::to_string(y) + "\n";
     return turns;
 }
 
@@ -48,7 +49,8 @@ TEST(BadInput, ClearRepliesAndTheEngineGoesOn) {
         std::vector<std::string> replies;  // MOVE stands for any square of the board
     } cases[] = {
         {"number too large for 64 bits", "START 99999999999999999999\n", {"ERROR"}},
-        {"number that wraps to a square in 32 bits", "START 15\nTURN 4294967303,7\n",
+        {"number that wraps to a square in 32 bits",
+         "START 15\nTURN 4294967303,7\n",
          {"OK", "ERROR"}},
         {"negative coordinate", "START 15\nTURN -1,3\n", {"OK", "ERROR"}},
         {"plus signs", "START 15\nTURN +3,+3\n", {"OK", MOVE}},
@@ -57,13 +59,14 @@ TEST(BadInput, ClearRepliesAndTheEngineGoesOn) {
         {"empty lines", "\n\n\r\n\n\r\r\n", {}},
         {"200 000 blank lines before a command", std::string(200000, '\n') + "START 15\n", {"OK"}},
         {"200 000 blank lines in a block",
-         "START 15\nBOARD\n7,7,2\n" + std::string(200000, '\n') + "DONE\n", {"OK", MOVE}},
+         "START 15\nBOARD\n7,7,2\n" + std::string(200000, '\n') + "DONE\n",
+         {"OK", MOVE}},
         {"a word of a megabyte", std::string(1 << 20, 'X') + "\nSTART 15\n", {"OK"}},
-        {"a number of a megabyte", "START " + std::string(1 << 20, '1') + "\nSTART 15\n",
+        {"a number of a megabyte",
+         "START " + std::string(1 << 20, '1') + "\nSTART 15\n",
          {"ERROR", "OK"}},
         {"NUL inside a command word", "TU\0RN 7,7\nSTART 15\n"s, {"OK"}},
-        {"NUL words in a block", "START 15\nBOARD\n\0\0\nDONE\n"s,
-         {"OK", "ERROR", "7,7"}},
+        {"NUL words in a block", "START 15\nBOARD\n\0\0\nDONE\n"s, {"OK", "ERROR", "7,7"}},
         {"high bytes", "\xff\xfe START 15\nstart\xc3\xa9 15\n\x80\n", {"OK"}},
         {"block cut off by the end of input", "START 15\nBOARD\n1,1,1\n2,2,2", {"OK"}},
         {"block repeated", "START 15\nBOARD\n1,1,1\nDONE\nBOARD\n2,2,2\nDONE\n", {"OK", MOVE}},
@@ -74,7 +77,8 @@ TEST(BadInput, ClearRepliesAndTheEngineGoesOn) {
         {"info with an unknown key", "INFO colour 12\nSTART 15\n", {"OK"}},
         {"info value too large", "INFO timeout_turn 99999999999\nSTART 15\n", {"OK"}},
         // What follows the three numbers of a line is not read; the last stone is the engine's.
-        {"board lines with junk", "START 15\nBOARD\n1,1,1,9,9\nx\n,,,\nDONE\n",
+        {"board lines with junk",
+         "START 15\nBOARD\n1,1,1,9,9\nx\n,,,\nDONE\n",
          {"OK", "ERROR", "ERROR"}},
     };
     for (const auto& c : cases) {
@@ -85,9 +89,9 @@ TEST(BadInput, ClearRepliesAndTheEngineGoesOn) {
         ASSERT_EQ(replies.size(), c.replies.size()) << c.name;
         for (size_t i = 0; i < replies.size(); ++i) {
             if (c.replies[i] == MOVE)
-                EXPECT_TRUE(isMoveReply(replies[i], session.board->size)) << c.name << ": " << replies[i];
-            else
-                EXPECT_EQ(replies[i], c.replies[i]) << c.name;
+                EXPECT_TRUE(isMoveReply(replies[i], session.board->size))
+                    << c.name << ": " << replies[i];
+            else EXPECT_EQ(replies[i], c.replies[i]) << c.name;
         }
         EXPECT_EQ(checkBoard(*session.board), "") << c.name;
         // The engine still plays.

@@ -21,8 +21,8 @@ inline std::unique_ptr<Board> boardFromRows(int size, const std::vector<std::str
         for (size_t x = 0; x < rows[y].size(); ++x) {
             const char c = rows[y][x];
             if (c != 'x' && c != 'o') continue;
-            stones[c == 'o'].push_back(Move{static_cast<uint8_t>(x + BorderWidth),
-                                            static_cast<uint8_t>(y + BorderWidth)});
+            stones[c == 'o'].push_back(
+                Move{static_cast<uint8_t>(x + BorderWidth), static_cast<uint8_t>(y + BorderWidth)});
         }
     const size_t ones = stones[0].size(), twos = stones[1].size();
     EXPECT_TRUE(ones == twos || ones == twos + 1) << "fixture needs alternating colours";

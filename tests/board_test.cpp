@@ -29,7 +29,10 @@ struct Snapshot {
     std::vector<ShapeCounts> countsHistory;
 
     explicit Snapshot(const Board& b)
-        : sideToMove(b.sideToMove), hash(b.hash), counts(b.shapeCounts), moves(b.moveHistory),
+        : sideToMove(b.sideToMove),
+          hash(b.hash),
+          counts(b.shapeCounts),
+          moves(b.moveHistory),
           countsHistory(b.countsHistory) {
         std::memcpy(squares, b.squares, sizeof squares);
         for (int d = 0; d < DirectionCount; ++d)
@@ -270,8 +273,8 @@ TEST(Make, TalliesAsTheShapeTableSays) {
             for (Move m : squares) {
                 const ShapeCounts expected = talliedByTheTable(*b, m);
                 make(*b, m, b->sideToMove);
-                ASSERT_EQ(b->shapeCounts, expected) << "size " << size << ", stone "
-                                                    << b->moveHistory.size();
+                ASSERT_EQ(b->shapeCounts, expected)
+                    << "size " << size << ", stone " << b->moveHistory.size();
             }
         }
     }

@@ -159,8 +159,8 @@ TEST_F(CachesTest, GuardReadsOnceEveryEightMilliseconds) {
     const struct {
         int64_t reading;
         int reads;
-    } cases[] = {{-900003, 1}, {-900003, 1}, {-899999, 1}, {-899995, 2}, {-899991, 2},
-                 {-899987, 3}, {-990003, 4}};
+    } cases[] = {{-900003, 1}, {-900003, 1}, {-899999, 1}, {-899995, 2},
+                 {-899991, 2}, {-899987, 3}, {-990003, 4}};
     for (const auto& c : cases) {
         memoryGuardAt(c.reading);
         EXPECT_EQ(reads, c.reads) << c.reading;
@@ -191,7 +191,8 @@ TEST_F(CachesTest, EmptyingTheCachesGivesTheMemoryBack) {
 TEST(CacheBlocks, GivenBackBlocksComeBackClearedUpToTheLimit) {
     constexpr size_t size = 64 * 1024;
     constexpr size_t limit = size_t{32} << 20;
-    const size_t keptBefore = keptCacheBlockBytes();  // other tests in this process may have filled it
+    const size_t keptBefore =
+        keptCacheBlockBytes();  // other tests in this process may have filled it
     auto* block = static_cast<unsigned char*>(takeCacheBlock(size));
     ASSERT_NE(block, nullptr);
     const size_t keptTaken = keptCacheBlockBytes();

@@ -96,7 +96,9 @@ TEST(ManagerGames, ACommandIsAnsweredOnceItsLastWordEnds) {
         {"CR alone", {"START 15\r"}, {{"OK"}}},
         {"CR alone, twice", {"START 15\rBEGIN\r"}, {{"OK", "7,7"}}},
         {"CR LF, then a space", {"START 15\r\n", "BEGIN "}, {{"OK"}, {"7,7"}}},
-        {"a tab after a move", {"START 15\nINFO timeout_turn 300\nBEGIN\n", "TURN 8,8\t"}, {{"OK", "7,7"}, {"<move>"}}},
+        {"a tab after a move",
+         {"START 15\nINFO timeout_turn 300\nBEGIN\n", "TURN 8,8\t"},
+         {{"OK", "7,7"}, {"<move>"}}},
     };
     for (const auto& c : cases) {
         EngineProcess e(engineCommand(), false);
@@ -108,8 +110,7 @@ TEST(ManagerGames, ACommandIsAnsweredOnceItsLastWordEnds) {
                 ASSERT_TRUE(line.has_value()) << c.name << ": no reply to " << c.pieces[i];
                 if (expected == "<move>")
                     EXPECT_TRUE(isMoveReply(*line, 15)) << c.name << ": " << *line;
-                else
-                    EXPECT_EQ(*line, expected) << c.name;
+                else EXPECT_EQ(*line, expected) << c.name;
             }
         }
         e.sendRaw("END\r");

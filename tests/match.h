@@ -23,8 +23,7 @@
 using MatchClock = std::chrono::steady_clock;
 
 inline int64_t millisSince(MatchClock::time_point start) {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(MatchClock::now() - start)
-        .count();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(MatchClock::now() - start).count();
 }
 
 class EngineProcess {
@@ -162,19 +161,19 @@ struct Square {
 
 // One engine reply.
 struct ReplyRecord {
-    int64_t tookMs;     // from the last line sent to the reply
-    int64_t limitMs;    // min(timeout_turn, time_left) that the manager allowed
+    int64_t tookMs;   // from the last line sent to the reply
+    int64_t limitMs;  // min(timeout_turn, time_left) that the manager allowed
     int64_t residentBytes;
 };
 
 struct GameResult {
     int64_t peakResident[2] = {0, 0};  // of each engine, sampled while it thought
-    int moves = 0;               // engine moves played
-    bool five = false;           // the game ended with a five
-    bool full = false;           // the game ended on a full board
-    bool onTime = false;         // the game ended when a side's match clock ran out
-    int winner = -1;             // the index in engines of the side that won
-    std::string error;           // what went wrong, if anything (no reply, bad reply)
+    int moves = 0;                     // engine moves played
+    bool five = false;                 // the game ended with a five
+    bool full = false;                 // the game ended on a full board
+    bool onTime = false;               // the game ended when a side's match clock ran out
+    int winner = -1;                   // the index in engines of the side that won
+    std::string error;                 // what went wrong, if anything (no reply, bad reply)
     std::vector<ReplyRecord> replies;
 };
 

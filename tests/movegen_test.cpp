@@ -9,9 +9,9 @@
 
 #include "board/board.h"
 #include "board_fixture.h"
-#include "positions.h"
 #include "movegen/candidates.h"
 #include "movegen/generate.h"
+#include "positions.h"
 
 using namespace quintet;
 
@@ -44,8 +44,9 @@ MoveList generate(Board& b) {
 }
 
 bool sortedByScore(const MoveList& list) {
-    return std::is_sorted(list.begin(), list.end(),
-                          [](const ScoredMove& a, const ScoredMove& b) { return a.score > b.score; });
+    return std::is_sorted(list.begin(), list.end(), [](const ScoredMove& a, const ScoredMove& b) {
+        return a.score > b.score;
+    });
 }
 
 }  // namespace
@@ -89,7 +90,8 @@ TEST(GenerateMoves, AnswersToTheOpponentsOpenThree) {
         // The open-four square, and the squares on the three's line inside its window.
         {"split three", &OpponentSplitThree, {{4, 7}, {7, 7}, {9, 7}}},
         // The mover's four at (3, 12) gains a tempo and is listed too.
-        {"split three and own three", &OpponentSplitThreeAndOwnThree,
+        {"split three and own three",
+         &OpponentSplitThreeAndOwnThree,
          {{3, 12}, {4, 7}, {7, 7}, {9, 7}}},
     };
     for (const auto& c : cases) {
@@ -195,8 +197,8 @@ TEST(CandidateScore, OwnShapesInFullOpponentsHalf) {
 }
 
 TEST(InteriorCandidates, EmptySquaresWithProximityTwoInScanOrder) {
-    // The candidates come from bits that make and unmake keep; they must give what the squares and the
-    // proximity counts say, in x-then-y order, through a game and its taking back.
+    // The candidates come from bits that make and unmake keep; they must give what the squares and
+    // the proximity counts say, in x-then-y order, through a game and its taking back.
     auto expected = [](const Board& b) {
         auto stone = [&](int x, int y) {
             return x >= 0 && y >= 0 && x < BoardArraySize && y < BoardArraySize &&

@@ -33,6 +33,6 @@ inline bool isMoveReply(const std::string& reply, int size, int* px = nullptr, i
     if (!(fields >> x >> comma >> y) || comma != ',') return false;
     if (px) *px = x;
     if (py) *py = y;
-    return reply == std::to_string(x) + "," + std::to_string(y) && x >= 0 && y >= 0 &&
-           x < size && y < size;
+    return reply == std::to_string(x) + "," + std::to_string(y) && x >= 0 && y >= 0 && x < size &&
+           y < size;
 }

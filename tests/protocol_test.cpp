@@ -54,9 +54,9 @@ TEST_F(CommandLoopTest, StartAcceptsSixToTwentyTwo) {
         const char* reply;
         int boardSize;
     } cases[] = {
-        {"START 15", "OK", 15},  {"start 15", "OK", 15}, {"Start 15", "OK", 15},
-        {"START 6", "OK", 6},    {"START 22", "OK", 22}, {"START 20\r\n", "OK", 20},
-        {"START 5", "ERROR", 15}, {"START 31", "ERROR", 15}, {"START 23", "ERROR", 15},
+        {"START 15", "OK", 15},    {"start 15", "OK", 15},    {"Start 15", "OK", 15},
+        {"START 6", "OK", 6},      {"START 22", "OK", 22},    {"START 20\r\n", "OK", 20},
+        {"START 5", "ERROR", 15},  {"START 31", "ERROR", 15}, {"START 23", "ERROR", 15},
         {"START 30", "ERROR", 15}, {"START -1", "ERROR", 15}, {"START x", "ERROR", 15},
     };
     for (const auto& c : cases) {
@@ -221,8 +221,9 @@ TEST_F(CommandLoopTest, BoardStonesInAnyOrderKeepTheirOwners) {
         // Own stones first, then the opponent's: interleaved, own first on a tie.
         {"1,1,1 3,3,1 2,2,2 4,4,2", {{1, Stone1}, {2, Stone2}, {3, Stone1}, {4, Stone2}}, true},
         // The opponent has one stone more: its group goes first.
-        {"1,1,2 3,3,2 5,5,2 2,2,1 4,4,1", {{1, Stone1}, {2, Stone2}, {3, Stone1}, {4, Stone2},
-                                           {5, Stone1}}, true},
+        {"1,1,2 3,3,2 5,5,2 2,2,1 4,4,1",
+         {{1, Stone1}, {2, Stone2}, {3, Stone1}, {4, Stone2}, {5, Stone1}},
+         true},
         // The engine has one more: its group first, and the opponent is to move.
         {"2,2,2 1,1,1 3,3,1", {{1, Stone1}, {2, Stone2}, {3, Stone1}}, false},
         // Alternating lists keep the placing in list order.
@@ -239,7 +240,8 @@ TEST_F(CommandLoopTest, BoardStonesInAnyOrderKeepTheirOwners) {
             EXPECT_EQ(r, Lines{}) << c.block;
             r = send("RESTARTX\n");  // any word places the pending stones
         }
-        for (auto [xy, owner] : c.expected) EXPECT_EQ(square(xy, xy), owner) << c.block << " " << xy;
+        for (auto [xy, owner] : c.expected)
+            EXPECT_EQ(square(xy, xy), owner) << c.block << " " << xy;
         if (c.engineMoves) {
             ASSERT_EQ(r.size(), 1u) << c.block;
             expectPlayedMove(r[0], board().moveHistory.back().player);
@@ -301,8 +303,8 @@ TEST_F(CommandLoopTest, InfoKeys) {
         {"INFO time_left -5", 29990, 180000, -5},
         {"INFO time_left 2147483647", 29990, 180000, 2147483647},
         {"INFO TIMEOUT_TURN 5000", 29990, 180000, 180000},
-        {"INFO max_memory 367001600 INFO game_type 1 INFO rule 0 INFO folder /tmp/x", 29990,
-         180000, 180000},
+        {"INFO max_memory 367001600 INFO game_type 1 INFO rule 0 INFO folder /tmp/x", 29990, 180000,
+         180000},
         {"INFO evaluate 7,7", 29990, 180000, 180000},
         {"INFO time_left\nINFO timeout_turn 1000", 830, 180000, 180000},
         {"INFO time_left abc\nINFO timeout_turn 1000", 830, 180000, 180000},
@@ -324,8 +326,8 @@ TEST_F(CommandLoopTest, LargeBoardsPastFourHundredStones) {
     int placed = 0;
     for (int x = 0; x < 21 && placed < 420; ++x)
         for (int y = 0; y < 21 && placed < 420; ++y, ++placed)
-            block += std::to_string(x) + "," + std::to_string(y) + "," +
-                     (placed % 2 ? "1" : "2") + "\n";
+            block +=
+                std::to_string(x) + "," + std::to_string(y) + "," + (placed % 2 ? "1" : "2") + "\n";
     block += "DONE\n";
     send(block + "RESTARTX\n");
     ASSERT_EQ(board().stoneCount(), 420);
@@ -340,8 +342,8 @@ TEST_F(CommandLoopTest, FullBoardLeavesNoMove) {
     send("START 6\n");
     std::string block = "BOARD\n";
     for (int i = 0; i < 36; ++i)
-        block += std::to_string(i / 6) + "," + std::to_string(i % 6) + "," + (i % 2 ? "2" : "1") +
-                 "\n";
+        block +=
+            std::to_string(i / 6) + "," + std::to_string(i % 6) + "," + (i % 2 ? "2" : "1") + "\n";
     EXPECT_EQ(send(block + "DONE\n"), Lines{"ERROR"});
     EXPECT_EQ(board().stoneCount(), 36);
     EXPECT_EQ(send("TURN 0,0\n"), Lines{"ERROR"});
@@ -507,7 +509,8 @@ TEST_F(CommandLoopTest, ShowDetailReportsEachIterationBeforeTheMove) {
         lastNodes = nodes;
         EXPECT_GE(time, 0);
     }
-    EXPECT_EQ(detailed[2].substr(0, detailed[2].find(" score")), "MESSAGE depth 4 move " + detailed[3])
+    EXPECT_EQ(detailed[2].substr(0, detailed[2].find(" score")),
+              "MESSAGE depth 4 move " + detailed[3])
         << "the last iteration's move is the one played";
 
     EXPECT_EQ(send("INFO show_detail 0\nBOARD\n8,7,1\n7,7,2\nDONE\n").size(), 1u);
@@ -517,8 +520,10 @@ TEST_F(CommandLoopTest, ShowDetailReportsEachIterationBeforeTheMove) {
 TEST_F(CommandLoopTest, ShowDetailCallsAProvenWinAWin) {
     // x to move can make two open threes at once at (7,7).
     send("START 15\nINFO timeout_turn 60000\nINFO show_detail 1\n");
-    const Lines lines = send("BOARD\n5,7,1\n0,14,2\n6,7,1\n14,14,2\n7,5,1\n14,0,2\n7,6,1\n0,0,2\nDONE\n");
+    const Lines lines =
+        send("BOARD\n5,7,1\n0,14,2\n6,7,1\n14,14,2\n7,5,1\n14,0,2\n7,6,1\n0,0,2\nDONE\n");
     ASSERT_GE(lines.size(), 2u);
-    EXPECT_NE(lines[lines.size() - 2].find(" score win "), std::string::npos) << lines[lines.size() - 2];
+    EXPECT_NE(lines[lines.size() - 2].find(" score win "), std::string::npos)
+        << lines[lines.size() - 2];
     EXPECT_EQ(lines.back(), "7,7");
 }

@@ -4,9 +4,9 @@
 
 #include "board/board_check.h"
 #include "board_fixture.h"
-#include "positions.h"
 #include "movegen/generate.h"
 #include "platform/platform.h"
+#include "positions.h"
 #include "protocol/settings.h"
 #include "search/caches.h"
 #include "search/clock.h"
@@ -161,7 +161,7 @@ TEST_F(SearchTest, DepthByStoneCount) {
 }
 
 TEST_F(SearchTest, StopsAtTheBudget) {
-    useFakeClock(1);  // one millisecond per reading
+    useFakeClock(1);      // one millisecond per reading
     setTurnTimeout(270);  // a budget of 100 ms
     auto b = boardFromRows(15, Opening);
     const int64_t start = fakeNow;
@@ -295,7 +295,10 @@ std::vector<Report> reportsOf(Board& b, int depth, int64_t timeLeft, int64_t ste
 // last.
 TEST_F(SearchTest, AStoppedSearchReportsOnlyWhatTheFullSearchFinds) {
     const std::vector<std::vector<std::string>> positions = {
-        Opening, OpponentSplitThreeAndOwnThree, FourThreeAgainstAThree, Quiet,
+        Opening,
+        OpponentSplitThreeAndOwnThree,
+        FourThreeAgainstAThree,
+        Quiet,
         {"", "", "", "", "", "", "......xo", "......ox", ".....xo..", "....o.x"}};
     int stoppedEarly = 0;
     for (size_t i = 0; i < positions.size(); ++i) {
@@ -310,7 +313,8 @@ TEST_F(SearchTest, AStoppedSearchReportsOnlyWhatTheFullSearchFinds) {
             while (finished < reports.size() && reports[finished].finished) ++finished;
             ASSERT_LE(finished, unstopped.size());
             for (size_t k = 0; k < finished; ++k)
-                EXPECT_TRUE(reports[k] == unstopped[k]) << i << " " << reserve << " depth " << k + 2;
+                EXPECT_TRUE(reports[k] == unstopped[k])
+                    << i << " " << reserve << " depth " << k + 2;
             EXPECT_GE(finished + 1, reports.size()) << "at most one report after the stop";
             if (finished < unstopped.size()) ++stoppedEarly;
             if (!reports.empty()) {
@@ -364,7 +368,9 @@ TEST_F(SearchTest, ALostPositionStillBlocks) {
 TEST_F(SearchTest, StoredBoundsHoldForTheFullWindowValue) {
     EngineSettings.leafThreatSearch = 0;
     const std::vector<std::vector<std::string>> positions = {
-        Opening, Quiet, OpponentSplitThreeAndOwnThree,
+        Opening,
+        Quiet,
+        OpponentSplitThreeAndOwnThree,
         {"", "", "", "", "", "", "......xo", "......ox", ".....xo..", "....o.x"},
         {"", "", "", "", "", "....o", ".....xx", "....ox.o", ".....x", "......o"}};
     int exactAtTheEdge = 0;

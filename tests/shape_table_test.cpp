@@ -74,12 +74,12 @@ TEST(WindowKind, TellingRows) {
         const char* window;
         ShapeKind kind;
     } rows[] = {
-        {"xxxxx", Five},       {"xxxxxx", Five},      {".xxxx.", OpenFour},  {"x.xxx.x", OpenFour},
-        {"xx.xx.xx", OpenFour}, {"xxxx.", Four},      {"x.xxx", Four},       {"xx.xx", Four},
-        {"x.xxxx", Four},      {".xxx.x", Four},      {"..xxx.", OpenThree}, {".xx.x.", OpenThree},
-        {".xxx.", Three},      {"..xxx", Three},      {"x.x.x.x", Three},    {"...xx.", OpenTwo},
-        {".x.x..", OpenTwo},   {"...xx", Two},        {"....x.", OpenOne},   {"....x", One},
-        {"x....x", One},       {".....", NoShape},    {"xxxx", NoShape},
+        {"xxxxx", Five},        {"xxxxxx", Five},   {".xxxx.", OpenFour},  {"x.xxx.x", OpenFour},
+        {"xx.xx.xx", OpenFour}, {"xxxx.", Four},    {"x.xxx", Four},       {"xx.xx", Four},
+        {"x.xxxx", Four},       {".xxx.x", Four},   {"..xxx.", OpenThree}, {".xx.x.", OpenThree},
+        {".xxx.", Three},       {"..xxx", Three},   {"x.x.x.x", Three},    {"...xx.", OpenTwo},
+        {".x.x..", OpenTwo},    {"...xx", Two},     {"....x.", OpenOne},   {"....x", One},
+        {"x....x", One},        {".....", NoShape}, {"xxxx", NoShape},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(windowKindByRule(windowIndexFromText(row.window)), row.kind) << row.window;
@@ -93,10 +93,10 @@ TEST(WindowKind, DeparturesFromTheRule) {
         ShapeKind stored;
         ShapeKind byRule;
     } rows[] = {
-        {"x.....x", NoShape, One},         {"xx....xx", NoShape, Two},
-        {"x.x...x.x", NoShape, Two},       {"xxx...xxx", NoShape, Three},
-        {"x...x.xxxxx", NoShape, Five},    {"....x...x.x", Two, Two},
-        {".xxxx.x...x", Four, OpenFour},   {".xxx..x..x", Three, OpenThree},
+        {"x.....x", NoShape, One},       {"xx....xx", NoShape, Two},
+        {"x.x...x.x", NoShape, Two},     {"xxx...xxx", NoShape, Three},
+        {"x...x.xxxxx", NoShape, Five},  {"....x...x.x", Two, Two},
+        {".xxxx.x...x", Four, OpenFour}, {".xxx..x..x", Three, OpenThree},
         {".xx...x.x", Two, OpenTwo},
     };
     for (const auto& row : rows) {
@@ -150,6 +150,7 @@ TEST(ShapeTableEntry, Cases) {
         uint8_t entry;     // both halves, or only the low half when mask is 0x0F
         uint8_t mask;
     } cases[] = {
+        // clang-format off
         {"...........", 0x99, 0xFF},
         {".....#.....", 0x99, 0xFF},
         {".....o.....", NoShape, 0x0F},
@@ -160,6 +161,7 @@ TEST(ShapeTableEntry, Cases) {
         {"..oxxxx....", Four, 0x0F},  // blocked at offset -4, four empties after the centre
         {"....x.....x", 0x91, 0xFF},  // the stone beyond four empty squares is outside
         {"x....x.....", 0x91, 0xFF},
+        // clang-format on
     };
     for (const auto& c : cases)
         EXPECT_EQ(ShapeTable[codeFromText(c.code)] & c.mask, c.entry) << c.code;
@@ -182,8 +184,8 @@ TEST(SquareShapeTable, EveryEntryIsTheShapeTableOfItsCodeWithTheCentreEmptyOrPla
     for (uint32_t index = 0; index < SquareShapeTableSize; ++index) {
         const uint32_t code = (index & 0x3FF) | ((index >> 10) << 12);  // centre empty
         const uint16_t expected = static_cast<uint16_t>(
-            kindOfPlayer1(ShapeTable[code | 0x400]) | (kindOfPlayer2(ShapeTable[code | 0x800]) << 4) |
-            (ShapeTable[code] << 8));
+            kindOfPlayer1(ShapeTable[code | 0x400]) |
+            (kindOfPlayer2(ShapeTable[code | 0x800]) << 4) | (ShapeTable[code] << 8));
         ASSERT_EQ(SquareShapeTable[index], expected) << "index " << index;
         ASSERT_EQ(squareShapeIndex(code | 0x400), index);
     }

@@ -6,8 +6,8 @@
 
 #include "board/board_check.h"
 #include "board_fixture.h"
-#include "positions.h"
 #include "platform/platform.h"
+#include "positions.h"
 #include "protocol/settings.h"
 #include "search/caches.h"
 #include "search/clock.h"
@@ -50,9 +50,8 @@ template <class Generator>
 std::vector<Square> listed(Board& b, Generator generate) {
     MoveList list;
     generate(b, list);
-    EXPECT_TRUE(std::is_sorted(list.begin(), list.end(), [](auto& a, auto& c) {
-        return a.score > c.score;
-    }));
+    EXPECT_TRUE(std::is_sorted(list.begin(), list.end(),
+                               [](auto& a, auto& c) { return a.score > c.score; }));
     return squaresOf(list);
 }
 
@@ -92,8 +91,8 @@ TEST_F(ThreatSearchTest, QuietPositionHasNoThreatWin) {
 }
 
 TEST_F(ThreatSearchTest, LeavesTheBoardAndThePlyCounterAsFound) {
-    for (const auto* rows : {&OwnFour, &FourThree, &FourThreeAgainstAThree, &Quiet,
-                             &OpponentSplitThree}) {
+    for (const auto* rows :
+         {&OwnFour, &FourThree, &FourThreeAgainstAThree, &Quiet, &OpponentSplitThree}) {
         auto b = boardFromRows(15, *rows);
         const PositionHash hash = b->hash;
         const std::vector<HistoryEntry> history = b->moveHistory;

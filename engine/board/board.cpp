@@ -233,10 +233,14 @@ void updateShapes(Board& b) {
         addProximity(b, m.x, m.y);
         SquareShapes* centre = &b.shapes[m.x][m.y];
         constexpr auto slots = std::make_integer_sequence<int, 10>{};
-        updateWindow<0>(centre, windowFrom(*lines.words[0], lines.positions[0]), save.shapes[0], slots);
-        updateWindow<1>(centre, windowFrom(*lines.words[1], lines.positions[1]), save.shapes[1], slots);
-        updateWindow<2>(centre, windowFrom(*lines.words[2], lines.positions[2]), save.shapes[2], slots);
-        updateWindow<3>(centre, windowFrom(*lines.words[3], lines.positions[3]), save.shapes[3], slots);
+        updateWindow<0>(centre, windowFrom(*lines.words[0], lines.positions[0]), save.shapes[0],
+                        slots);
+        updateWindow<1>(centre, windowFrom(*lines.words[1], lines.positions[1]), save.shapes[1],
+                        slots);
+        updateWindow<2>(centre, windowFrom(*lines.words[2], lines.positions[2]), save.shapes[2],
+                        slots);
+        updateWindow<3>(centre, windowFrom(*lines.words[3], lines.positions[3]), save.shapes[3],
+                        slots);
     }
     b.shapedStones = stones;
 }

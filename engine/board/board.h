@@ -22,9 +22,7 @@ inline constexpr int MaxStones = MaxBoardSize * MaxBoardSize;
 
 // The 11 squares centred on linePosition p of a word, two bits each, centre in bits 10..11.
 // The shift wraps modulo 64: border squares with p < 5 get whatever those bits hold.
-constexpr LineCode codeAt(LineWord word, int p) {
-    return (word >> ((2 * p + 54) & 63)) & 0x3FFFFF;
-}
+constexpr LineCode codeAt(LineWord word, int p) { return (word >> ((2 * p + 54) & 63)) & 0x3FFFFF; }
 
 // What a square means on each of its four lines, as if it were empty: line[d] is the
 // SquareShapeTable entry of its LineCode in direction d. The low byte gives the kind each player
@@ -124,8 +122,8 @@ inline SquareLines linesThrough(Board& b, int x, int y) {
     const int last = b.paddedSize - 1;  // equals limit + 4
     const int sum = x + y;
     return SquareLines{{&b.xLineWords[x], &b.yLineWords[y],
-                  &b.diagLineWords[x >= y ? x - y : (y - x) + last], &b.antiLineWords[sum]},
-                 {y, x, x < y ? x : y, sum <= last ? x : last - y}};
+                        &b.diagLineWords[x >= y ? x - y : (y - x) + last], &b.antiLineWords[sum]},
+                       {y, x, x < y ? x : y, sum <= last ? x : last - y}};
 }
 
 inline LinePlace linePlace(const Board& b, int d, int x, int y) {

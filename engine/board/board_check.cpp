@@ -72,7 +72,8 @@ std::string checkBoard(const Board& b) {
     for (int x = 0; x < BoardArraySize; ++x)
         for (int y = 0; y < BoardArraySize; ++y) {
             const uint64_t bit = uint64_t{1} << y;
-            if (((b.nearBits[x] & bit) != 0) != (b.proximity[x][y] >= 2)) return at("near bit", x, y);
+            if (((b.nearBits[x] & bit) != 0) != (b.proximity[x][y] >= 2))
+                return at("near bit", x, y);
             const bool empty = x < n && y < n && b.squares[x][y] == Empty;
             if (((b.emptyBits[x] & bit) != 0) != empty) return at("empty bit", x, y);
         }
@@ -96,7 +97,8 @@ std::string checkBoard(const Board& b) {
 
     if (static_cast<int>(b.moveHistory.size()) != stones) return "move history length";
     for (const HistoryEntry& e : b.moveHistory)
-        if (b.squares[e.move.x][e.move.y] != e.player) return at("history entry", e.move.x, e.move.y);
+        if (b.squares[e.move.x][e.move.y] != e.player)
+            return at("history entry", e.move.x, e.move.y);
     if (b.countsHistory.size() != b.moveHistory.size() + 1) return "counts history length";
     if (!(b.countsHistory.back() == b.shapeCounts)) return "newest counts snapshot";
     if (b.sideToMove != (stones % 2 == 0 ? 1u : 2u)) return "side to move";

@@ -114,9 +114,9 @@ inline bool forms(const SquareShapes& s, ShapeKind k) {
 // (a line without a shape adds nothing). At most 4 x 10000 per player.
 template <int P>
 inline int32_t shapeWorth(const SquareShapes& s) {
-    const uint32_t both = detail::WorthOfLine[s.line[0] & 0xFF] +
-                          detail::WorthOfLine[s.line[1] & 0xFF] +
-                          detail::WorthOfLine[s.line[2] & 0xFF] + detail::WorthOfLine[s.line[3] & 0xFF];
+    const uint32_t both =
+        detail::WorthOfLine[s.line[0] & 0xFF] + detail::WorthOfLine[s.line[1] & 0xFF] +
+        detail::WorthOfLine[s.line[2] & 0xFF] + detail::WorthOfLine[s.line[3] & 0xFF];
     return static_cast<int32_t>(P == 1 ? both & 0xFFFF : both >> 16);
 }
 

@@ -23,7 +23,9 @@ void chooseMoves(Board& b, const CandidateSet& set, MoveList& out) {
         staleCountCheck(b, O, {OpenThree});
         out.clear();
     }
-    forEachSquare(b, set, [&](const SquareShapes& s, Move m) { out.push_back(ScoredMove{m, score(s)}); });
+    forEachSquare(b, set, [&](const SquareShapes& s, Move m) {
+        out.push_back(ScoredMove{m, score(s)});
+    });
     sortByScore(out);
 }
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "protocol/input_reader.h"
-#include "quintet_version.h"
 #include "protocol/settings.h"
+#include "quintet_version.h"
 #include "search/caches.h"
 #include "search/think.h"
 

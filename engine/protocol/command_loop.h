@@ -48,7 +48,7 @@ private:
     void run(bool closed);
 
     ReplySink reply_;
-    std::string input_;      // received, not yet read
+    std::string input_;  // received, not yet read
     bool inBoardBlock_ = false;
     bool ended_ = false;
 };

@@ -131,7 +131,8 @@ void memoryGuard() {
 }
 
 void memoryGuardAt(int64_t clockReading) {
-    if (clockReading >= lastGuardReading && clockReading - lastGuardReading < GuardIntervalMs) return;
+    if (clockReading >= lastGuardReading && clockReading - lastGuardReading < GuardIntervalMs)
+        return;
     lastGuardReading = clockReading;
     memoryGuard();
 }

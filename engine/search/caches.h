@@ -33,7 +33,8 @@ inline constexpr int64_t MemoryLimitBytes = ResidentLimitBytes;
 // at any depth, a bound only at its own depth and on the right side of the window.
 constexpr bool entryAnswers(const CacheEntry& e, int depth, int32_t alpha, int32_t beta) {
     if (e.depth != depth) return e.kind == Proven;
-    return (e.kind == LowerBound && e.score >= beta) || (e.kind == UpperBound && e.score <= alpha) ||
+    return (e.kind == LowerBound && e.score >= beta) ||
+           (e.kind == UpperBound && e.score <= alpha) ||
            (e.kind == Exact && alpha < e.score && e.score < beta);
 }
 

@@ -16,6 +16,7 @@ namespace {
 
 // Windows stored one kind below the rule. Each is an arrangement around an empty centre range
 // whose better kind rests on a straight four or on a completion that would make six or more.
+// clang-format off
 constexpr std::string_view OneStepLowerWindows[] = {
     // OpenTwo stored as Two
     ".xx...x.x", "x.x...xx.", "..xx...x.x", ".xx...x..x", "x..x...xx.", "x.x...xx..",
@@ -31,6 +32,7 @@ constexpr std::string_view OneStepLowerWindows[] = {
     ".xxxx.x...x", ".xxxx.x..x.", ".xxxx.x..xx", ".xxxx.x.x.x", ".xxxx.x.xx.", ".xxxx.xx..x",
     ".xxxx.xx.x.", "x...x.xxxx.", "x..xx.xxxx.", "x.x.x.xxxx.", "xx..x.xxxx.",
 };
+// clang-format on
 
 int windowLength(int w) {
     return w == 0 ? 0 : static_cast<int>(std::bit_width(static_cast<unsigned>(w))) - 1;
@@ -217,7 +219,8 @@ const HalfScans& halfScans() {
     buildHalfReverseTable();
     buildWindowKindTable();
     static HalfScans h;
-    for (int w = 0; w < WindowKindTableSize; ++w) h.kinds[w] = static_cast<uint8_t>(WindowKindTable[w]);
+    for (int w = 0; w < WindowKindTableSize; ++w)
+        h.kinds[w] = static_cast<uint8_t>(WindowKindTable[w]);
     for (int player = 1; player <= 2; ++player) {
         for (int upper = 0; upper < 4096; ++upper) {
             uint8_t cells[6];
@@ -257,7 +260,8 @@ void buildShapeTable() {
         known = upper;
         for (int lower = 0; lower < 1024; ++lower) {
             const int tail = (centre << 10) | lower;
-            out[lower] = static_cast<uint8_t>(h.kind(1, upper, tail) | (h.kind(2, upper, tail) << 4));
+            out[lower] =
+                static_cast<uint8_t>(h.kind(1, upper, tail) | (h.kind(2, upper, tail) << 4));
         }
     }
 }
@@ -279,7 +283,8 @@ void buildSquareShapeTable() {
             continue;
         }
         for (int low = 0; low < 1024; ++low) {
-            const int placed = h.kind(1, one, (1 << 10) | low) | (h.kind(2, two, (2 << 10) | low) << 4);
+            const int placed =
+                h.kind(1, one, (1 << 10) | low) | (h.kind(2, two, (2 << 10) | low) << 4);
             const int around = h.kind(1, empty, low) | (h.kind(2, empty, low) << 4);
             out[low] = static_cast<uint16_t>(placed | (around << 8));
         }

@@ -22,9 +22,9 @@ void attackMoves(Board& b, MoveList& out) {
         bool listed;
         if constexpr (A == Attack::WithThrees) {
             // An open three is listed when it goes with another shape of the attacker's.
-            listed = four || (forms<M>(s, OpenThree) &&
-                              (mine[OpenTwo] != 0 || mine[Three] != 0 || forms<M>(s, OpenTwo) ||
-                               forms<M>(s, Three)));
+            listed =
+                four || (forms<M>(s, OpenThree) && (mine[OpenTwo] != 0 || mine[Three] != 0 ||
+                                                    forms<M>(s, OpenTwo) || forms<M>(s, Three)));
         } else {
             listed = four && (mine[Three] != 0 || forms<M>(s, Three));
         }
