@@ -9,7 +9,7 @@ namespace {
 
 void deriveThreatDepthLimit() {
     Settings& s = EngineSettings;
-    s.threatDepthLimit = s.threatThreePlies + s.threatFullPlies + s.threatFourPlies;
+    s.threatDepthLimit = s.threatThreePlies + s.threatFourPlies;
 }
 
 }  // namespace
@@ -18,8 +18,7 @@ void initSettings() {
     EngineSettings = Settings{};
     deriveThreatDepthLimit();
     SavedSettings = SavedSearchSettings{
-        EngineSettings.threatFourPlies, EngineSettings.threatThreePlies,
-        EngineSettings.threatFullPlies, EngineSettings.maxDepth,
+        EngineSettings.threatFourPlies, EngineSettings.threatThreePlies, EngineSettings.maxDepth,
         EngineSettings.rootWidth,       EngineSettings.turnBudgetMs,
     };
 }
@@ -28,7 +27,6 @@ void restoreSearchSettings() {
     Settings& s = EngineSettings;
     s.threatFourPlies = SavedSettings.threatFourPlies;
     s.threatThreePlies = SavedSettings.threatThreePlies;
-    s.threatFullPlies = SavedSettings.threatFullPlies;
     s.rootWidth = SavedSettings.rootWidth;
     s.turnBudgetMs = SavedSettings.turnBudgetMs;
     deriveThreatDepthLimit();

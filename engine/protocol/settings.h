@@ -17,7 +17,6 @@ struct Settings {
     int32_t threatFourPlies = 2;   // further threat plies with fours only
     int32_t leafThreatSearch = 1;  // nonzero: depth-0 nodes may run the threat search
     int32_t threatPly = 1;         // 1 + plies below the threat-search root; 1 when idle
-    int32_t threatFullPlies = 0;   // threat plies that use the full candidate generator
     int32_t threatDepthLimit = 0;  // the threat search gives up at this ply
 };
 
@@ -25,7 +24,6 @@ struct Settings {
 struct SavedSearchSettings {
     int32_t threatFourPlies = 0;
     int32_t threatThreePlies = 0;
-    int32_t threatFullPlies = 0;
     int32_t maxDepth = 0;
     int32_t rootWidth = 0;
     int64_t turnBudgetMs = 0;

@@ -11,7 +11,6 @@
 
 namespace quintet {
 
-int iterationDepth = 0;
 int depthOverride = 0;
 std::function<void(const SearchProgress&)> searchProgress;
 
@@ -69,7 +68,7 @@ void think(Move& out, Board& b) {
     // Iterative deepening. Once the request stops, the candidate being searched and everything
     // after it are ignored: the answer is the best move of the last finished iteration, or a
     // candidate of the stopped one that was searched to the end before the stop and beat it.
-    for (iterationDepth = 2; iterationDepth <= EngineSettings.maxDepth; ++iterationDepth) {
+    for (int depth = 2; depth <= EngineSettings.maxDepth; ++depth) {
         memoryGuard();
         sortByScore(root);
         if (timeLeft <= 200) {
@@ -83,7 +82,7 @@ void think(Move& out, Board& b) {
             out = root[0].move;
             return;
         }
-        if (iterationDepth == EngineSettings.maxDepth &&
+        if (depth == EngineSettings.maxDepth &&
             root.size() > static_cast<size_t>(EngineSettings.rootWidth))
             root.resize(static_cast<size_t>(EngineSettings.rootWidth));
 
@@ -96,13 +95,13 @@ void think(Move& out, Board& b) {
             make(b, candidate.move, b.sideToMove);
             int32_t v;
             if (best == LossScore) {
-                v = -searchNode(b, LossScore, WinScore, iterationDepth);
+                v = -searchNode(b, LossScore, WinScore, depth);
             } else {
                 // A null window just above the best value; a candidate that reaches it is
                 // searched again for its value.
-                v = -searchNode(b, -best - 1, -best, iterationDepth);
+                v = -searchNode(b, -best - 1, -best, depth);
                 if (v > best && v != WinScore && !searchStopped())
-                    v = -searchNode(b, LossScore, -best, iterationDepth);
+                    v = -searchNode(b, LossScore, -best, depth);
             }
             unmake(b);
             if ((stopped = searchStopped())) break;
@@ -110,15 +109,15 @@ void think(Move& out, Board& b) {
             if (v > best) {
                 best = v;
                 out = candidate.move;
-                if (v == WinScore) return report(iterationDepth, out, v, firstNode, true);
+                if (v == WinScore) return report(depth, out, v, firstNode, true);
             }
         }
         if (stopped) {
             // The last report names the move played.
-            if (!(out == previous)) report(iterationDepth, out, best, firstNode, false);
+            if (!(out == previous)) report(depth, out, best, firstNode, false);
             return;
         }
-        report(iterationDepth, out, best, firstNode, true);
+        report(depth, out, best, firstNode, true);
     }
 }
 

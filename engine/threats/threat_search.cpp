@@ -46,13 +46,12 @@ bool threatSearchNode(Board& b, bool attackerToMove) {
     // Out of depth.
     if (s.threatPly >= s.threatDepthLimit || s.threatPly >= MaxThreatPlies) return false;
 
-    // The moves of this node: full width at the top, then the defender's answers, and the
-    // attacker's fours and threes, then fours only.
+    // The moves of this node: the defender's answers, and the attacker's fours and threes,
+    // then fours only.
     MoveList& moves = plyLists[s.threatPly];
     moves.clear();
-    if (s.threatPly <= s.threatFullPlies) generateMoves(b, moves);
-    else if (!attackerToMove) defenceMoves(b, moves);
-    else if (s.threatPly <= s.threatFullPlies + s.threatThreePlies) attackMovesWithThrees(b, moves);
+    if (!attackerToMove) defenceMoves(b, moves);
+    else if (s.threatPly <= s.threatThreePlies) attackMovesWithThrees(b, moves);
     else attackMovesFoursOnly(b, moves);
 
     // The list stays valid: children use the lists of deeper plies.
