@@ -182,7 +182,7 @@ template <int P>
 void makeFor(Board& b, Move s) {
     const int x = s.x;
     const int y = s.y;
-    b.sideToMove ^= 3;
+    b.sideToMove = opponent(b.sideToMove);
     b.moveHistory.push_back(HistoryEntry{s, P});
     b.hash ^= ZobristKeys[x][y][P];
     b.squares[x][y] = static_cast<CellState>(P);
@@ -207,7 +207,7 @@ inline void toggleStone(const SquareLines& lines, LineWord stone) {
 
 }  // namespace
 
-void make(Board& b, Move s, uint64_t player) {
+void make(Board& b, Move s, Player player) {
     QUINTET_ASSERT(b.inPlayingArea(s.x, s.y));
     QUINTET_ASSERT(b.squares[s.x][s.y] == Empty);
     QUINTET_ASSERT(player == b.sideToMove);

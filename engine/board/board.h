@@ -52,7 +52,7 @@ struct Board {
     uint8_t paddedSize = 0;
     uint8_t margin = 0;  // first coordinate of the playing area
     uint8_t limit = 0;   // first coordinate past the playing area
-    uint64_t sideToMove = 1;
+    Player sideToMove = 1;
     CellState squares[BoardArraySize][BoardArraySize];
     SquareShapes shapes[BoardArraySize][BoardArraySize];
     // 2 per stone at distance 1 in the eight directions, 1 per stone at distance 2 along the
@@ -141,7 +141,7 @@ inline constexpr int DirectionDx[DirectionCount] = {0, 1, 1, 1};
 inline constexpr int DirectionDy[DirectionCount] = {1, 0, 1, -1};
 
 // Places a stone of player (always the current sideToMove) on an empty playing-area square.
-void make(Board& b, Move s, uint64_t player);
+void make(Board& b, Move s, Player player);
 // Brings shapes, proximity and nearBits up to date with every stone on the board.
 void updateShapes(Board& b);
 // Removes the newest stone and gives its player the move again.

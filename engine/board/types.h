@@ -7,9 +7,14 @@ namespace quintet {
 
 // Basic value types shared by every part of the engine.
 
+// A player: 1 placed the first stone since the last reset, 2 the other.
+using Player = uint8_t;
+
+constexpr Player opponent(Player p) { return static_cast<Player>(p ^ 3); }
+
 // Contents of one board square. Stones are numbered by player; the border of five squares
 // around the playing area holds Border and never changes.
-enum CellState : uint64_t { Empty = 0, Stone1 = 1, Stone2 = 2, Border = 3 };
+enum CellState : uint8_t { Empty = 0, Stone1 = 1, Stone2 = 2, Border = 3 };
 
 // A square in board coordinates (the protocol square plus the border of 5). As one 16-bit
 // value x is the low byte and y the high byte.
@@ -39,7 +44,7 @@ using MoveList = std::vector<ScoredMove>;
 
 struct HistoryEntry {
     Move move;
-    uint64_t player = 0;
+    Player player = 0;
 };
 
 // Shape strength of one player on an 11-square stretch of line, weakest first.
@@ -64,8 +69,8 @@ struct ShapeCounts {
     uint8_t p1[ShapeKindCount] = {};
     uint8_t p2[ShapeKindCount] = {};
 
-    uint8_t* of(uint64_t player) { return player == 1 ? p1 : p2; }
-    const uint8_t* of(uint64_t player) const { return player == 1 ? p1 : p2; }
+    uint8_t* of(Player player) { return player == 1 ? p1 : p2; }
+    const uint8_t* of(Player player) const { return player == 1 ? p1 : p2; }
     friend bool operator==(const ShapeCounts&, const ShapeCounts&) = default;
 };
 

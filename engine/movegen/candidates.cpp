@@ -2,7 +2,7 @@
 
 namespace quintet {
 
-void staleCountCheck(Board& b, uint64_t player, std::initializer_list<ShapeKind> kinds) {
+void staleCountCheck(Board& b, Player player, std::initializer_list<ShapeKind> kinds) {
     uint8_t* counts = b.shapeCounts.of(player);
     for (ShapeKind k : kinds) counts[k] = 0;
     b.countsHistory.back() = b.shapeCounts;

@@ -129,6 +129,6 @@ inline int32_t candidateScore(const SquareShapes& s, uint64_t mover) {
 // Sets the named tallies of player P to 0 when no candidate bears them out, and writes the
 // corrected tallies into the current position's snapshot, so that they hold until the
 // position's own stone is taken back.
-void staleCountCheck(Board& b, uint64_t player, std::initializer_list<ShapeKind> kinds);
+void staleCountCheck(Board& b, Player player, std::initializer_list<ShapeKind> kinds);
 
 }  // namespace quintet

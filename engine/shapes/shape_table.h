@@ -36,7 +36,7 @@ constexpr uint32_t squareShapeIndex(LineCode code) {
 
 inline constexpr uint8_t kindOfPlayer1(uint8_t entry) { return entry & 0x0F; }
 inline constexpr uint8_t kindOfPlayer2(uint8_t entry) { return entry >> 4; }
-inline constexpr uint8_t kindOf(uint8_t entry, uint64_t player) {
+inline constexpr uint8_t kindOf(uint8_t entry, Player player) {
     return player == 1 ? kindOfPlayer1(entry) : kindOfPlayer2(entry);
 }
 
