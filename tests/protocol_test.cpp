@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -526,4 +527,114 @@ TEST_F(CommandLoopTest, ShowDetailCallsAProvenWinAWin) {
     EXPECT_NE(lines[lines.size() - 2].find(" score win "), std::string::npos)
         << lines[lines.size() - 2];
     EXPECT_EQ(lines.back(), "7,7");
+}
+
+namespace {
+
+// The squares of a report line's pv, in protocol coordinates.
+std::vector<std::pair<int, int>> lineOfPlay(const std::string& line) {
+    std::vector<std::pair<int, int>> squares;
+    const size_t at = line.find(" pv");
+    if (at == std::string::npos) return squares;
+    std::istringstream words(line.substr(at + 3));
+    for (std::string w; words >> w;) {
+        int x = -1, y = -1;
+        char comma = 0;
+        std::istringstream(w) >> x >> comma >> y;
+        squares.emplace_back(x, y);
+    }
+    return squares;
+}
+
+}  // namespace
+
+// Every report line ends with the line of play the search expects: legal moves from the
+// position searched, the first of them the line's move, the last line naming the move played.
+TEST_F(CommandLoopTest, ReportLinesCarryALegalLineOfPlay) {
+    const std::vector<std::string> blocks = {
+        "7,7,1\n6,6,2\n7,5,1\n6,4,2\n", "7,7,2\n8,8,1\n9,7,2\n8,6,1\n7,9,2\n7,8,1\n8,7,2\n",
+        "5,7,1\n0,14,2\n6,7,1\n14,14,2\n7,5,1\n14,0,2\n7,6,1\n0,0,2\n",  // a forced win
+    };
+    send("START 15\nINFO timeout_turn 60000\nINFO show_detail 1\nINFO max_depth 6\n");
+    size_t longest = 0;
+    for (const std::string& block : blocks) {
+        const Lines lines = send("BOARD\n" + block + "DONE\n");
+        ASSERT_GE(lines.size(), 2u) << block;
+        std::set<std::pair<int, int>> taken;
+        std::istringstream stones(block);
+        for (std::string s; stones >> s;) {
+            int x = -1, y = -1;
+            char c = 0;
+            std::istringstream(s) >> x >> c >> y;
+            taken.emplace(x, y);
+        }
+        for (size_t i = 0; i + 1 < lines.size(); ++i) {
+            const auto pv = lineOfPlay(lines[i]);
+            ASSERT_FALSE(pv.empty()) << lines[i];
+            std::istringstream fields(lines[i]);
+            std::string message, depthWord, moveWord, move;
+            int depth = 0;
+            fields >> message >> depthWord >> depth >> moveWord >> move;
+            EXPECT_EQ(std::to_string(pv[0].first) + "," + std::to_string(pv[0].second), move)
+                << lines[i];
+            EXPECT_LE(pv.size(), static_cast<size_t>(depth + EngineSettings.threatDepthLimit));
+            std::set<std::pair<int, int>> seen = taken;
+            for (const auto& square : pv) {
+                EXPECT_TRUE(square.first >= 0 && square.first < 15 && square.second >= 0 &&
+                            square.second < 15)
+                    << lines[i];
+                EXPECT_TRUE(seen.insert(square).second) << "a square taken twice: " << lines[i];
+            }
+            longest = std::max(longest, pv.size());
+        }
+        EXPECT_EQ(lines[lines.size() - 2].substr(0, lines[lines.size() - 2].find(" score")),
+                  lines[lines.size() - 2].substr(0, lines[lines.size() - 2].find(" move ")) +
+                      " move " + lines.back())
+            << "the last report names the move played";
+    }
+    EXPECT_GE(longest, 3u) << "the lines go beyond the first move";
+}
+
+// INFO max_depth sets the deepest iteration, deeper than usual too; INFO max_node stops the
+// search once it has searched that many nodes; 0 returns to the usual rule for both.
+TEST_F(CommandLoopTest, MaxDepthAndMaxNodeLimitTheSearch) {
+    const std::string position = "BOARD\n7,7,1\n6,6,2\n7,5,1\n6,4,2\nDONE\n";
+    auto depths = [](const Lines& lines) {
+        std::vector<int> out;
+        for (const std::string& l : lines) {
+            if (l.rfind("MESSAGE depth ", 0) != 0) continue;
+            out.push_back(std::stoi(l.substr(14)));
+        }
+        return out;
+    };
+    auto nodes = [](const Lines& lines) {
+        int64_t last = 0;
+        for (const std::string& l : lines)
+            if (l.rfind("MESSAGE depth ", 0) == 0)
+                last = std::stoll(l.substr(l.find(" nodes ") + 7));
+        return last;
+    };
+    send("START 15\nINFO timeout_turn 60000\nINFO show_detail 1\n");
+    EXPECT_EQ(depths(send("INFO max_depth 1\n" + position)), (std::vector<int>{1}));
+    EXPECT_EQ(depths(send("INFO max_depth 3\n" + position)), (std::vector<int>{2, 3}));
+    EXPECT_EQ(depths(send("INFO max_depth 99\nINFO max_node 20000\n" + position)).back(), 2)
+        << "30 at most, and the node limit stops it";
+    EXPECT_EQ(EngineSettings.depthLimit, 30);
+
+    // The node limit: the reports within it, and from the same caches the same move every
+    // time (no clock involved).
+    clearAllCaches();
+    const Lines limited = send("INFO max_depth 0\nINFO max_node 50000\n" + position);
+    EXPECT_LE(nodes(limited), 50000);
+    auto withoutTimes = [](Lines lines) {
+        for (std::string& l : lines)
+            if (const size_t t = l.find(" time "); t != std::string::npos)
+                l.erase(t, l.find(" pv") - t);
+        return lines;
+    };
+    clearAllCaches();
+    EXPECT_EQ(withoutTimes(send(position)), withoutTimes(limited));
+    const Lines unlimited = send("INFO max_node 0\n" + position);
+    EXPECT_EQ(depths(unlimited).back(), 9) << "the usual rule: nine iterations with 4 stones";
+    EXPECT_GT(nodes(unlimited), 50000);
 }

@@ -1,5 +1,6 @@
 #include "protocol/command_loop.h"
 
+#include <algorithm>
 #include <string>
 
 #include "protocol/input_reader.h"
@@ -28,12 +29,23 @@ std::string squareText(Move m) {
     return std::to_string(m.x - BorderWidth) + "," + std::to_string(m.y - BorderWidth);
 }
 
+std::string scoreText(int32_t score) {
+    return score == WinScore ? "win" : score == LossScore ? "loss" : std::to_string(score);
+}
+
 std::string progressLine(const SearchProgress& p) {
-    const std::string score = p.score == WinScore    ? "win"
-                              : p.score == LossScore ? "loss"
-                                                     : std::to_string(p.score);
-    return "MESSAGE depth " + std::to_string(p.depth) + " move " + squareText(p.best) + " score " +
-           score + " nodes " + std::to_string(p.nodes) + " time " + std::to_string(p.elapsedMs);
+    std::string line = "MESSAGE depth " + std::to_string(p.depth) + " move " + squareText(p.best) +
+                       " score " + scoreText(p.score) + " nodes " + std::to_string(p.nodes) +
+                       " time " + std::to_string(p.elapsedMs) + " pv";
+    for (Move m : p.line) line += " " + squareText(m);
+    return line;
+}
+
+std::string candidatesLine(const SearchProgress& p) {
+    std::string line = "MESSAGE candidates depth " + std::to_string(p.depth);
+    for (const ScoredMove& c : p.candidates)
+        line += " " + squareText(c.move) + " " + scoreText(c.score);
+    return line;
 }
 
 }  // namespace
@@ -105,8 +117,11 @@ private:
     }
 
     void playEngineMove() {
-        if (s_.showDetail)
-            searchProgress = [this](const SearchProgress& p) { replyNow(progressLine(p)); };
+        if (s_.showDetail != 0)
+            searchProgress = [this](const SearchProgress& p) {
+                if (s_.showDetail >= 2 && p.finished) replyNow(candidatesLine(p));
+                replyNow(progressLine(p));
+            };
         Move m = NoMove;
         think(m, board());
         searchProgress = nullptr;
@@ -250,7 +265,13 @@ private:
         } else if (key == "time_left") {
             if ((read = reader_.readInt64(value64))) EngineSettings.timeLeftMs = value64;
         } else if (key == "show_detail") {
-            if ((read = reader_.readInt32(value32))) s_.showDetail = value32 != 0;
+            if ((read = reader_.readInt32(value32))) s_.showDetail = value32 < 0 ? 1 : value32;
+        } else if (key == "max_depth") {
+            if ((read = reader_.readInt32(value32)))
+                EngineSettings.depthLimit = value32 <= 0 ? 0 : std::min(value32, DeepestLimit);
+        } else if (key == "max_node") {
+            if ((read = reader_.readInt64(value64)))
+                EngineSettings.nodeLimit = std::max<int64_t>(value64, 0);
         } else if (key == "max_memory" || key == "game_type" || key == "rule") {
             read = reader_.readInt32(value32);
         } else if (key == "folder") {

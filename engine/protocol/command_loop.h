@@ -38,8 +38,9 @@ public:
     std::vector<Move> pendingStones;
     std::vector<int32_t> pendingWho;  // 1 the engine's own stone, 2 the opponent's
     bool replayPending = false;
-    // INFO show_detail: one MESSAGE line per finished iteration of the search.
-    bool showDetail = false;
+    // INFO show_detail: 1, a MESSAGE line per finished iteration of the search; 2, also a line
+    // of the best root moves before each; 0, none.
+    int32_t showDetail = 0;
     // Called after every command (and every line of a BOARD block) has run, when set.
     std::function<void()> afterCommand;
 

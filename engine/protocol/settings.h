@@ -18,7 +18,12 @@ struct Settings {
     int32_t leafThreatSearch = 1;  // nonzero: depth-0 nodes may run the threat search
     int32_t threatPly = 1;         // 1 + plies below the threat-search root; 1 when idle
     int32_t threatDepthLimit = 0;  // the threat search gives up at this ply
+    int32_t depthLimit = 0;        // INFO max_depth: the deepest iteration; 0 the usual rule
+    int64_t nodeLimit = 0;         // INFO max_node: nodes a request may search; 0 no limit
 };
+
+// The deepest iteration INFO max_depth may ask for.
+inline constexpr int32_t DeepestLimit = 30;
 
 // The search limits as taken at start-up; only the turn budget changes afterwards.
 struct SavedSearchSettings {

@@ -5,6 +5,7 @@
 #include "protocol/settings.h"
 #include "search/caches.h"
 #include "search/clock.h"
+#include "search/expected_line.h"
 #include "search/node_search.h"
 #include "search/stop.h"
 #include "threats/threat_search.h"
@@ -18,10 +19,21 @@ namespace {
 
 uint64_t nodesSoFar() { return searchNodeCount + threatNodeCount; }
 
-void report(int depth, Move best, int32_t score, uint64_t firstNode, bool finished) {
+void report(Board& b, const MoveList& root, int depth, Move best, int32_t score, uint64_t firstNode,
+            bool finished) {
     if (!searchProgress) return;
-    searchProgress(SearchProgress{depth, best, score, nodesSoFar() - firstNode,
-                                  clockMillis() - turnStartClock, finished});
+    SearchProgress p;
+    p.depth = depth;
+    p.best = best;
+    p.score = score;
+    p.nodes = nodesSoFar() - firstNode;
+    p.elapsedMs = clockMillis() - turnStartClock;
+    p.finished = finished;
+    p.line = expectedLine(b, best, depth);
+    p.candidates.assign(root.begin(), root.end());
+    sortByScore(p.candidates);
+    if (p.candidates.size() > ReportedCandidates) p.candidates.resize(ReportedCandidates);
+    searchProgress(p);
 }
 
 // The search limits for this request from the match time left T; what is set here stays in
@@ -64,11 +76,16 @@ void think(Move& out, Board& b) {
     out = root[0].move;
     const int64_t timeLeft = EngineSettings.timeLeftMs;
     adaptSettings(timeLeft, stones);
+    const int deepest =
+        EngineSettings.depthLimit > 0 ? EngineSettings.depthLimit : EngineSettings.maxDepth;
+    stopAtNode = EngineSettings.nodeLimit > 0
+                     ? firstNode + static_cast<uint64_t>(EngineSettings.nodeLimit)
+                     : UINT64_MAX;
 
     // Iterative deepening. Once the request stops, the candidate being searched and everything
     // after it are ignored: the answer is the best move of the last finished iteration, or a
     // candidate of the stopped one that was searched to the end before the stop and beat it.
-    for (int depth = 2; depth <= EngineSettings.maxDepth; ++depth) {
+    for (int depth = deepest < 2 ? deepest : 2; depth <= deepest; ++depth) {
         memoryGuard();
         sortByScore(root);
         if (timeLeft <= 200) {
@@ -82,8 +99,7 @@ void think(Move& out, Board& b) {
             out = root[0].move;
             return;
         }
-        if (depth == EngineSettings.maxDepth &&
-            root.size() > static_cast<size_t>(EngineSettings.rootWidth))
+        if (depth == deepest && root.size() > static_cast<size_t>(EngineSettings.rootWidth))
             root.resize(static_cast<size_t>(EngineSettings.rootWidth));
 
         const Move previous = root[0].move;
@@ -109,15 +125,15 @@ void think(Move& out, Board& b) {
             if (v > best) {
                 best = v;
                 out = candidate.move;
-                if (v == WinScore) return report(depth, out, v, firstNode, true);
+                if (v == WinScore) return report(b, root, depth, out, v, firstNode, true);
             }
         }
         if (stopped) {
             // The last report names the move played.
-            if (!(out == previous)) report(depth, out, best, firstNode, false);
+            if (!(out == previous)) report(b, root, depth, out, best, firstNode, false);
             return;
         }
-        report(depth, out, best, firstNode, true);
+        report(b, root, depth, out, best, firstNode, true);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "board/board.h"
 
@@ -21,6 +22,9 @@ extern int depthOverride;
 // the nodes searched and the milliseconds spent since the request began. When a stop cuts an
 // iteration short after a candidate beat the last iteration's move, one more report names that
 // candidate, with finished false: the move played is always the one last reported.
+// A report carries the line of play the search expects (best first, read from the caches)
+// and the best few root moves with the values this iteration gave them (the best one exact,
+// the others bounds from above), best first.
 struct SearchProgress {
     int depth = 0;
     Move best = NoMove;
@@ -28,7 +32,12 @@ struct SearchProgress {
     uint64_t nodes = 0;
     int64_t elapsedMs = 0;
     bool finished = true;
+    std::vector<Move> line;
+    std::vector<ScoredMove> candidates;
 };
+
+// Root moves a report lists.
+inline constexpr size_t ReportedCandidates = 5;
 
 // Called with each SearchProgress when set; empty by default, and then nothing is reported.
 extern std::function<void(const SearchProgress&)> searchProgress;

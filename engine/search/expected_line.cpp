@@ -1,0 +1,76 @@
+#include "search/expected_line.h"
+
+#include "movegen/generate.h"
+#include "protocol/settings.h"
+#include "search/caches.h"
+#include "shapes/evaluate.h"
+
+namespace quintet {
+
+namespace {
+
+bool isProof(int32_t score) { return score == WinScore || score == LossScore; }
+
+bool playable(const Board& b, Move m) {
+    return b.inPlayingArea(m.x, m.y) && b.squares[m.x][m.y] == Empty;
+}
+
+// The move the caches name for the side to move in a position the iteration searched to
+// `remaining` plies, when `more` moves may still join the line unproven; NoMove when they name
+// none.
+Move knownMove(Board& b, int remaining, bool more) {
+    const std::optional<CacheEntry> here = probeEntry(b.hash);
+    const bool proven = here && here->kind == Proven;
+    MoveList moves;
+    if (!findMoveList(b.stoneCount(), b.hash, moves)) generateMoves(b, moves);
+
+    // A proven position: a child that keeps the proof (for a won one, a child lost for the
+    // opponent; for a lost one, the defence the search tried first).
+    if (proven) {
+        const int32_t wanted = here->score == WinScore ? LossScore : WinScore;
+        for (const ScoredMove& c : moves) {
+            make(b, c.move, b.sideToMove);
+            const std::optional<CacheEntry> child = probeEntry(b.hash);
+            unmake(b);
+            if (child && child->kind == Proven && child->score == wanted) return c.move;
+        }
+    }
+    if (!more || remaining <= 0) return NoMove;
+    if (const std::optional<Move> best = findBestMove(b.hash); best && playable(b, *best))
+        return *best;
+
+    Move choice = NoMove;
+    int64_t value = INT64_MIN;
+    for (const ScoredMove& c : moves) {
+        make(b, c.move, b.sideToMove);
+        const std::optional<CacheEntry> child = probeEntry(b.hash);
+        unmake(b);
+        if (!child || (child->kind != Exact && !isProof(child->score))) continue;
+        if (child->kind == Exact && child->depth != remaining - 1) continue;
+        const int64_t v = -static_cast<int64_t>(child->score);
+        if (v > value) {
+            value = v;
+            choice = c.move;
+        }
+    }
+    return choice;
+}
+
+}  // namespace
+
+std::vector<Move> expectedLine(Board& b, Move first, int depth) {
+    std::vector<Move> line;
+    const size_t longest = static_cast<size_t>(depth + EngineSettings.threatDepthLimit);
+    for (Move next = first; !(next == NoMove) && playable(b, next) && line.size() < longest;) {
+        make(b, next, b.sideToMove);
+        line.push_back(next);
+        if (gameState(b) != 0) break;
+        // The root's moves lead to positions searched to the iteration's full depth.
+        const int searched = depth - static_cast<int>(line.size()) + 1;
+        next = knownMove(b, searched, line.size() < static_cast<size_t>(depth));
+    }
+    for (size_t i = 0; i < line.size(); ++i) unmake(b);
+    return line;
+}
+
+}  // namespace quintet
