@@ -5,12 +5,14 @@
 //
 //   quintet-soak [--games N] [--turn MS] [--time-left MS] [--size N] [--seed N]
 //                [--engine COMMAND] [--opponent COMMAND]
+//                [--engine-info "KEY VALUE,..."] [--opponent-info "KEY VALUE,..."]
 //
 // --time-left sends that time_left before every move (match time pressure) instead of a
 // running match clock. The engines are the build's own, or $QUINTET_ENGINE / $QUINTET_OPPONENT,
 // or the commands given (words split at blanks); they take the first move in turn, and the
-// openings (one to four stones near the centre) follow from --seed. The last line is the
-// first engine's score.
+// openings (one to four stones near the centre) follow from --seed. --engine-info and
+// --opponent-info send INFO lines of their own to one side after every START (a strength
+// level: "max_depth 2", "max_node 100000"). The last line is the first engine's score.
 
 #include <algorithm>
 #include <csignal>
@@ -30,7 +32,8 @@ constexpr int64_t PeakLimitBytes = 300ll * 1024 * 1024;
 int usage() {
     std::printf(
         "usage: quintet-soak [--games N] [--turn MS] [--time-left MS] [--size N] "
-        "[--seed N] [--engine COMMAND] [--opponent COMMAND]\n");
+        "[--seed N] [--engine COMMAND] [--opponent COMMAND] [--engine-info INFO] "
+        "[--opponent-info INFO]\n");
     return 2;
 }
 
@@ -70,6 +73,7 @@ int main(int argc, char** argv) {
     int64_t turn = 1000, timeLeft = -1;
     unsigned seed = 20261220;
     std::vector<std::string> first = engineCommand(), second = opponentCommand();
+    std::string infoOf[2];
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string arg = argv[i];
         const long long value = std::atoll(argv[i + 1]);
@@ -80,6 +84,8 @@ int main(int argc, char** argv) {
         else if (arg == "--seed") seed = static_cast<unsigned>(value);
         else if (arg == "--engine") first = words(argv[i + 1]);
         else if (arg == "--opponent") second = words(argv[i + 1]);
+        else if (arg == "--engine-info") infoOf[0] = argv[i + 1];
+        else if (arg == "--opponent-info") infoOf[1] = argv[i + 1];
         else return usage();
     }
     if (argc % 2 == 0 || games < 1 || turn < 0 || first.empty() || second.empty()) return usage();
@@ -95,7 +101,7 @@ int main(int argc, char** argv) {
     for (int g = 0; g < games; ++g) {
         MatchRules rules = matchRules(size ? size : (g % 2 ? 20 : 15), turn, 1000ll * turn * 100);
         if (timeLeft >= 0) rules.fixedTimeLeft = timeLeft;
-        if (!startGame(a, rules) || !startGame(b, rules)) {
+        if (!startGame(a, rules, infoOf[0]) || !startGame(b, rules, infoOf[1])) {
             std::printf("game %d: no OK to START\n", g + 1);
             return 1;
         }

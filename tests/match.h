@@ -206,8 +206,9 @@ inline std::optional<Square> parseMove(const std::string& reply) {
     return Square{x, y};
 }
 
-// START and the INFO lines of a game, as the runners send them. False without an "OK".
-inline bool startGame(EngineProcess& e, const MatchRules& rules) {
+// START and the INFO lines of a game, as the runners send them, then `extra` (INFO lines of
+// this engine's own, as "KEY VALUE,KEY VALUE"). False without an "OK".
+inline bool startGame(EngineProcess& e, const MatchRules& rules, const std::string& extra = "") {
     e.send("START " + std::to_string(rules.boardSize));
     const std::optional<std::string> ok = e.readLine(3000);
     if (!ok || *ok != "OK") return false;
@@ -215,6 +216,11 @@ inline bool startGame(EngineProcess& e, const MatchRules& rules) {
     e.send("INFO timeout_turn " + std::to_string(rules.turnMs));
     e.send("INFO timeout_match " + std::to_string(rules.matchMs));
     e.send("INFO max_memory 367001600");
+    for (size_t at = 0; at < extra.size();) {
+        const size_t end = std::min(extra.find(',', at), extra.size());
+        e.send("INFO " + extra.substr(at, end - at));
+        at = end + 1;
+    }
     return true;
 }
 

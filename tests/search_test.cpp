@@ -379,6 +379,8 @@ TEST_F(SearchTest, StoredBoundsHoldForTheFullWindowValue) {
         for (int depth : {2, 3, 4}) {
             clearAllCaches();
             const int32_t value = searchNode(*b, LossScore, WinScore, depth);
+            // Windows around the value, which leave room below a proof.
+            if (value > WinScore - 1000 || value < LossScore + 1000) continue;
             for (int32_t delta = -60; delta <= 60; delta += 3) {
                 for (int32_t width : {1, 40}) {
                     clearAllCaches();

@@ -1,6 +1,6 @@
 // The page: the board, the controls and the conversation with the engine.
 
-import { Cancelled, Engine } from './engine.js';
+import { Cancelled, Engine, LEVELS } from './engine.js';
 import { Game, MAX_SIZE, MIN_SIZE, columnName, gameFromRecord, squareName } from './game.js';
 
 const SVG = 'http://www.w3.org/2000/svg';
@@ -16,6 +16,7 @@ const state = {
   game: new Game(15),
   human: 0,          // the player the person plays: 0 black (first), 1 white
   moveTimeMs: 1000,
+  level: 5,          // 1 to LEVELS.length, the engine's strength in a game
   hint: null,        // a square the engine suggests for the person
   hintFor: null,     // the number of moves when the hint was asked for
   request: 0,        // counts engine requests, so that a stale answer is ignored
@@ -140,17 +141,23 @@ function clearAnalysis() {
   analysisBody.replaceChildren();
 }
 
-// A MESSAGE line of the search: depth d move x,y score s nodes n time t.
+// A MESSAGE line of the search: depth d move x,y score s nodes n time t pv x,y x,y …
 function showProgress(text) {
   const f = text.split(' ');
+  if (f[0] !== 'depth') return;
   const field = (name) => f[f.indexOf(name) + 1];
-  const [x, y] = field('move').split(',').map(Number);
+  const square = (word) => {
+    const [x, y] = word.split(',').map(Number);
+    return squareName({ x, y }, state.game.size);
+  };
   const nodes = Number(field('nodes')), ms = Number(field('time'));
+  const pv = f.indexOf('pv') >= 0 ? f.slice(f.indexOf('pv') + 1).map(square).join(' ') : '';
   const row = document.createElement('tr');
   const rate = ms > 0 ? Math.round((nodes * 1000) / ms).toLocaleString('en') : '—';
-  for (const cell of [field('depth'), squareName({ x, y }, state.game.size), field('score'), rate]) {
+  for (const cell of [field('depth'), square(field('move')), field('score'), rate, pv]) {
     row.appendChild(document.createElement('td')).textContent = cell;
   }
+  row.lastChild.classList.add('line');
   analysisBody.appendChild(row);
 }
 
@@ -159,7 +166,9 @@ async function askEngine(player) {
   const id = ++state.request;
   clearAnalysis();
   const { game } = state;
-  const promise = engine.move(game.size, game.moves, player, state.moveTimeMs);
+  // A hint is always the engine's best; its own moves are at the game's level.
+  const level = player === state.human ? LEVELS[LEVELS.length - 1] : LEVELS[state.level - 1];
+  const promise = engine.move(game.size, game.moves, player, state.moveTimeMs, level);
   refresh();
   try {
     const move = await promise;
@@ -202,6 +211,8 @@ function newGame(event) {
   state.game = new Game(size);
   state.human = $('first').value === 'you' ? 0 : 1;
   state.moveTimeMs = Number($('time').value);
+  state.level = Number($('level').value);
+  saveLevel();
   state.hint = null;
   state.hinting = false;
   clearAnalysis();
@@ -280,5 +291,18 @@ $('numbers').addEventListener('change', refresh);
 $('setup').addEventListener('click', setUp);
 $('copy').addEventListener('click', copyRecord);
 $('time').addEventListener('change', () => { state.moveTimeMs = Number($('time').value); });
+$('level').addEventListener('change', () => {
+  state.level = Number($('level').value);
+  saveLevel();
+});
+
+// The chosen level is kept in the browser for the next visit.
+function saveLevel() {
+  try { localStorage.setItem('quintet-level', String(state.level)); } catch { /* storage off */ }
+}
+try {
+  const kept = Number(localStorage.getItem('quintet-level'));
+  if (Number.isInteger(kept) && kept >= 1 && kept <= LEVELS.length) $('level').value = String(kept);
+} catch { /* storage off */ }
 
 newGame();

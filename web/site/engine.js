@@ -5,6 +5,17 @@
 
 export class Cancelled extends Error {}
 
+// The strength levels, weakest first: level 1 plays the best-looking square without a search,
+// the others search a few plies deep, and the last is the engine's full strength (measured
+// ladder in the README).
+export const LEVELS = [
+  { maxDepth: 1, maxNode: 1 },
+  { maxDepth: 2, maxNode: 0 },
+  { maxDepth: 4, maxNode: 0 },
+  { maxDepth: 6, maxNode: 0 },
+  { maxDepth: 0, maxNode: 0 },
+];
+
 async function fetchAssets() {
   const get = async (name) => {
     const response = await fetch(name);
@@ -52,8 +63,9 @@ export class Engine {
   }
 
   // The engine's move for the side to move in a position given as moves in play order, the
-  // engine playing `player` (0 the first mover, 1 the second): a promise of {x, y}.
-  move(size, moves, player, moveTimeMs) {
+  // engine playing `player` (0 the first mover, 1 the second), at a strength level (its INFO
+  // lines, see LEVELS): a promise of {x, y}.
+  move(size, moves, player, moveTimeMs, level = LEVELS[LEVELS.length - 1]) {
     if (this.current) this.cancel();
     const lines = moves.map((m, i) => `${m.x},${m.y},${i % 2 === player ? 1 : 2}`);
     const text = [
@@ -61,6 +73,8 @@ export class Engine {
       `INFO timeout_turn ${moveTimeMs}`,
       'INFO time_left 2147483647',
       'INFO show_detail 1',
+      `INFO max_depth ${level.maxDepth}`,
+      `INFO max_node ${level.maxNode}`,
       'BOARD', ...lines, 'DONE', ''].join('\n');
     return new Promise((resolve, reject) => {
       this.current = { resolve, reject, started: false };

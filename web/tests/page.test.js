@@ -85,6 +85,30 @@ test('a click places a stone and the engine answers with a legal stone in time',
   assert.deepEqual(errors, []);
 });
 
+test('a level is chosen and kept; the newest analysis line starts with the move played', async () => {
+  for (const level of ['2', '5']) {
+    await page.selectOption('#level', level);
+    await page.click('#new-game');
+    await point('h8').click();
+    await waitForStones(2, 3000);
+    const reply = page.locator('#board .stone[data-move="2"] title');
+    const played = (await reply.textContent()).replace(/^2\. /, '');
+    const rows = page.locator('#analysis tbody tr');
+    const newest = rows.nth((await rows.count()) - 1);
+    assert.equal(await newest.locator('td').nth(1).textContent(), played, `level ${level}`);
+    const line = (await newest.locator('td.line').textContent()).split(' ');
+    assert.equal(line[0], played, 'the line of play starts with the move played');
+    if (level === '2') assert.ok((await rows.count()) <= 1, 'level 2 searches two plies only');
+  }
+  await page.selectOption('#level', '3');
+  await page.reload();
+  await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('Your move'));
+  assert.equal(await page.inputValue('#level'), '3', 'the level is kept over a reload');
+  await page.selectOption('#level', '5');
+  await page.click('#new-game');
+  assert.deepEqual(errors, []);
+});
+
 test('a five is announced and its line highlighted; then nothing more can be played', async () => {
   await setUp('h8 a1 i8 a3 j8 a5 k8 a7');
   assert.match(await page.locator('#setup-message').textContent(), /you play black/);
