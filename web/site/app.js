@@ -16,7 +16,7 @@ const state = {
   game: new Game(15),
   human: 0,          // the player the person plays: 0 black (first), 1 white
   moveTimeMs: 1000,
-  level: 5,          // 1 to LEVELS.length, the engine's strength in a game
+  level: 4,          // 1 to LEVELS.length, the engine's strength in a game
   hint: null,        // a square the engine suggests for the person
   hintFor: null,     // the number of moves when the hint was asked for
   request: 0,        // counts engine requests, so that a stale answer is ignored

@@ -12,7 +12,6 @@ export const LEVELS = [
   { maxDepth: 1, maxNode: 1 },
   { maxDepth: 2, maxNode: 0 },
   { maxDepth: 4, maxNode: 0 },
-  { maxDepth: 6, maxNode: 0 },
   { maxDepth: 0, maxNode: 0 },
 ];
 

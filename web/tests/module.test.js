@@ -13,7 +13,7 @@ const site = resolve(process.env.QUINTET_SITE || join(here, '../../build-web/sit
 const native = resolve(process.env.QUINTET_NATIVE_ENGINE || join(here, '../../build/pbrain-quintet'));
 const session = readFileSync(join(here, 'session.txt'), 'utf8');
 
-const withoutTimes = (lines) => lines.map((line) => line.replace(/ time \d+$/, ''));
+const withoutTimes = (lines) => lines.map((line) => line.replace(/ time \d+/, ''));
 
 test('the module answers a recorded session as the native engine does', async () => {
   const run = spawnSync(native, { input: session, encoding: 'utf8' });

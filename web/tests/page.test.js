@@ -86,7 +86,7 @@ test('a click places a stone and the engine answers with a legal stone in time',
 });
 
 test('a level is chosen and kept; the newest analysis line starts with the move played', async () => {
-  for (const level of ['2', '5']) {
+  for (const level of ['2', '4']) {
     await page.selectOption('#level', level);
     await page.click('#new-game');
     await point('h8').click();
@@ -104,7 +104,7 @@ test('a level is chosen and kept; the newest analysis line starts with the move 
   await page.reload();
   await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('Your move'));
   assert.equal(await page.inputValue('#level'), '3', 'the level is kept over a reload');
-  await page.selectOption('#level', '5');
+  await page.selectOption('#level', '4');
   await page.click('#new-game');
   assert.deepEqual(errors, []);
 });
