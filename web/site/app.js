@@ -1,11 +1,15 @@
 // The page: the board, the controls and the conversation with the engine.
 
-import { Cancelled, Engine, LEVELS } from './engine.js';
-import { Game, MAX_SIZE, MIN_SIZE, columnName, gameFromRecord, squareName } from './game.js';
+import { ANALYSIS, Cancelled, Engine, LEVELS } from './engine.js';
+import {
+  Game, MAX_SIZE, MIN_SIZE, columnName, countOf, gameFromMoves, gameFromRecord, squareName,
+} from './game.js';
 
 const SVG = 'http://www.w3.org/2000/svg';
 const CELL = 40;
-const MARGIN = 36;
+const MARGIN = 50;       // room for the coordinates outside the stones of the edge lines
+const STONE = CELL * 0.46;
+const KEPT = 'quintet';  // the browser's storage key of the game and the settings
 
 const $ = (id) => document.getElementById(id);
 const board = $('board');
@@ -16,13 +20,48 @@ const state = {
   game: new Game(15),
   human: 0,          // the player the person plays: 0 black (first), 1 white
   moveTimeMs: 1000,
-  level: 4,          // 1 to LEVELS.length, the engine's strength in a game
-  hint: null,        // a square the engine suggests for the person
-  hintFor: null,     // the number of moves when the hint was asked for
+  level: LEVELS.length,
+  view: null,        // the number of moves shown when stepping back; null at the newest
+  hint: null,        // a square the engine suggests for the person, and the moves it is for
+  hintFor: null,
   request: 0,        // counts engine requests, so that a stale answer is ignored
+  task: null,        // what the engine is doing: 'move', 'hint', 'analyse' or null
+  search: null,      // the position the analysis lines belong to: {moves, player}
+  rows: [],          // the search's report lines, oldest first
+  candidates: [],    // the best root moves of its last finished iteration
+  pending: null,     // a candidates line waiting for its depth line
+  ghost: null,       // a line of play drawn on the board
+  cursor: { x: 7, y: 7 },
+  said: '',          // what the engine last did, for the status line
+  ready: false,
+  failed: null,
 };
 
-const engine = new Engine(showProgress, (version) => { $('version').textContent = version; });
+const engine = new Engine({
+  onProgress: showProgress,
+  onReady: (version) => {
+    $('version').textContent = version;
+    state.ready = true;
+    document.body.classList.remove('loading');
+    if (!state.game.over && shown() === state.game.moves.length && toMoveAt(shown()) !== state.human) {
+      engineTurn();
+    } else {
+      refresh();
+    }
+  },
+  onFailure: (error) => {
+    if (state.ready) return;
+    state.failed = error.message;
+    document.body.classList.remove('loading');
+    refresh();
+  },
+});
+
+const colourOf = (player) => (player === 0 ? 'black' : 'white');
+const Colour = (player) => (player === 0 ? 'Black' : 'White');
+const shown = () => state.view ?? state.game.moves.length;
+const toMoveAt = (n) => n % 2;
+const busy = () => state.task === 'move' || state.task === 'hint';
 
 function element(name, attributes, parent) {
   const node = document.createElementNS(SVG, name);
@@ -43,160 +82,460 @@ function starPoints(size) {
   return points;
 }
 
-function drawBoard() {
-  const { game } = state;
-  const n = game.size;
+// The parts of the board that change only with its size: grid, coordinates and the squares a
+// pointer can hit (each a whole square around its point).
+let layers = null;
+function drawGrid() {
+  const n = state.game.size;
   const extent = 2 * MARGIN + (n - 1) * CELL;
   board.replaceChildren();
   board.setAttribute('viewBox', `0 0 ${extent} ${extent}`);
   board.dataset.size = String(n);
-
   const defs = element('defs', {}, board);
   for (const [id, inner, outer] of [['black-stone', '#5a5a5a', '#0d0d0d'], ['white-stone', '#ffffff', '#d6d0c4']]) {
     const gradient = element('radialGradient', { id, cx: '35%', cy: '35%', r: '65%' }, defs);
     element('stop', { offset: '0%', 'stop-color': inner }, gradient);
     element('stop', { offset: '100%', 'stop-color': outer }, gradient);
   }
-
-  const grid = element('g', { class: 'grid' }, board);
+  const grid = element('g', { class: 'grid', 'aria-hidden': 'true' }, board);
   for (let i = 0; i < n; ++i) {
     element('line', { x1: pointX(0), y1: pointY(i), x2: pointX(n - 1), y2: pointY(i) }, grid);
     element('line', { x1: pointX(i), y1: pointY(0), x2: pointX(i), y2: pointY(n - 1) }, grid);
   }
-  for (const [x, y] of starPoints(n)) element('circle', { class: 'star', cx: pointX(x), cy: pointY(y), r: 4 }, board);
-  const coords = element('g', {}, board);
+  for (const [x, y] of starPoints(n)) element('circle', { class: 'star', cx: pointX(x), cy: pointY(y), r: 4 }, grid);
   for (let i = 0; i < n; ++i) {
-    for (const y of [MARGIN / 2 - 2, extent - MARGIN / 2 + 2]) {
-      element('text', { class: 'coord', x: pointX(i), y }, coords).textContent = columnName(i);
+    for (const y of [MARGIN / 2 - 6, extent - MARGIN / 2 + 6]) {
+      element('text', { class: 'coord', x: pointX(i), y }, grid).textContent = columnName(i);
     }
-    for (const x of [MARGIN / 2 - 2, extent - MARGIN / 2 + 2]) {
-      element('text', { class: 'coord', x, y: pointY(i) }, coords).textContent = String(n - i);
+    for (const x of [MARGIN / 2 - 6, extent - MARGIN / 2 + 6]) {
+      element('text', { class: 'coord', x, y: pointY(i) }, grid).textContent = String(n - i);
     }
   }
+  const targets = element('g', { class: 'points', 'aria-hidden': 'true' }, board);
+  for (let y = 0; y < n; ++y) {
+    for (let x = 0; x < n; ++x) {
+      element('rect', {
+        class: 'point', x: pointX(x) - CELL / 2, y: pointY(y) - CELL / 2, width: CELL, height: CELL,
+        'data-x': x, 'data-y': y, 'data-name': squareName({ x, y }, n),
+      }, targets);
+    }
+  }
+  const marks = element('g', { class: 'marks', 'aria-hidden': 'true' }, board);
+  const preview = element('circle', { class: 'preview', r: STONE, visibility: 'hidden' }, board);
+  const cursor = element('rect', { class: 'cursor', width: CELL, height: CELL, rx: 4 }, board);
+  layers = { size: n, marks, preview, cursor };
+}
 
-  const stones = element('g', { class: 'stones' }, board);
+// The stones of the position shown and everything drawn over them.
+function drawMarks() {
+  const { game } = state;
+  const n = game.size;
+  if (!layers || layers.size !== n) drawGrid();
+  const { marks } = layers;
+  marks.replaceChildren();
+  const count = shown();
+  const moves = game.moves.slice(0, count);
   const numbers = $('numbers').checked;
-  const winning = new Set((game.five || []).map((s) => `${s.x},${s.y}`));
-  game.moves.forEach((m, i) => {
-    const colour = i % 2 === 0 ? 'black' : 'white';
+  const atEnd = count === game.moves.length;
+  const winning = new Set((atEnd && game.five ? game.five : []).map((s) => `${s.x},${s.y}`));
+  moves.forEach((m, i) => {
+    const colour = colourOf(i % 2);
     const stone = element('circle', {
       class: `stone ${colour}${winning.has(`${m.x},${m.y}`) ? ' winning' : ''}`,
-      cx: pointX(m.x), cy: pointY(m.y), r: CELL * 0.46,
-      'data-x': m.x, 'data-y': m.y, 'data-move': i + 1,
-    }, stones);
-    stone.appendChild(document.createElementNS(SVG, 'title')).textContent = `${i + 1}. ${squareName(m, n)}`;
-    if (numbers) {
-      element('text', { class: `number on-${colour}`, x: pointX(m.x), y: pointY(m.y) }, stones).textContent = String(i + 1);
-    }
+      cx: pointX(m.x), cy: pointY(m.y), r: STONE, 'data-x': m.x, 'data-y': m.y, 'data-move': i + 1,
+    }, marks);
+    element('title', {}, stone).textContent = `${i + 1}. ${squareName(m, n)}`;
   });
-  const last = game.moves[game.moves.length - 1];
+  if (atEnd && game.five) {
+    const a = game.five[0], b = game.five[game.five.length - 1];
+    element('line', { class: 'five', x1: pointX(a.x), y1: pointY(a.y), x2: pointX(b.x), y2: pointY(b.y) }, marks);
+  }
+  const last = moves[moves.length - 1];
   if (last) {
     // A dot on the last stone, or a ring around it when the stone shows its number.
     element('circle', numbers ? { class: 'last ring', cx: pointX(last.x), cy: pointY(last.y), r: CELL * 0.5 }
-                              : { class: 'last', cx: pointX(last.x), cy: pointY(last.y), r: 5 }, board);
+                              : { class: 'last', cx: pointX(last.x), cy: pointY(last.y), r: 5 }, marks);
+  }
+  if (numbers) {
+    // Over the five's line, so that it never hides a number.
+    moves.forEach((m, i) => {
+      element('text', { class: `number on-${colourOf(i % 2)}`, x: pointX(m.x), y: pointY(m.y) }, marks).textContent = String(i + 1);
+    });
+  }
+  if (state.hint && state.hintFor === count && atEnd) {
+    element('circle', { class: 'hint', cx: pointX(state.hint.x), cy: pointY(state.hint.y), r: CELL * 0.4 }, marks);
+  }
+  const here = searchIsHere();
+  if (here && $('candidates').checked && !state.ghost) {
+    state.candidates.forEach((c, i) => {
+      const g = element('g', { class: `candidate${i === 0 ? ' first' : ''}` }, marks);
+      element('circle', { cx: pointX(c.x), cy: pointY(c.y), r: CELL * 0.36 }, g);
+      element('text', { x: pointX(c.x), y: pointY(c.y) }, g).textContent = shortScore(c.score, state.search.player, true);
+    });
+  }
+  const ghost = state.ghost ? lineFromHere(state.ghost) : null;
+  if (ghost) {
+    ghost.forEach((m, i) => {
+      const colour = colourOf((count + i) % 2);
+      element('circle', { class: `ghost ${colour}`, cx: pointX(m.x), cy: pointY(m.y), r: STONE }, marks);
+      element('text', { class: `number on-${colour}`, x: pointX(m.x), y: pointY(m.y) }, marks).textContent = String(i + 1);
+    });
+  }
+  const { cursor } = layers;
+  cursor.setAttribute('x', pointX(state.cursor.x) - CELL / 2);
+  cursor.setAttribute('y', pointY(state.cursor.y) - CELL / 2);
+}
+
+function stoneAtShown(square) {
+  const i = state.game.moves.slice(0, shown()).findIndex((m) => m.x === square.x && m.y === square.y);
+  return i < 0 ? -1 : i % 2;
+}
+
+// Whether the person may place a stone now, and where.
+function personMayPlay() {
+  const count = shown();
+  const over = count === state.game.moves.length && state.game.over;
+  return state.ready && !busy() && !over && toMoveAt(count) === state.human;
+}
+
+function canPlayAt(square) {
+  return personMayPlay() && square.x >= 0 && square.y >= 0 && square.x < state.game.size &&
+      square.y < state.game.size && stoneAtShown(square) < 0;
+}
+
+function searchIsHere() {
+  return state.search !== null && state.search.moves === shown() && state.rows.length > 0;
+}
+
+// The moves of a line of play still to come in the position shown (the engine may have played
+// its first already), or null when the line does not lead through it.
+function lineFromHere(pv) {
+  if (!state.search) return null;
+  const played = shown() - state.search.moves;
+  if (played < 0 || played > pv.length) return null;
+  const moves = state.game.moves;
+  for (let i = 0; i < played; ++i) {
+    const m = moves[state.search.moves + i];
+    if (m.x !== pv[i].x || m.y !== pv[i].y) return null;
+  }
+  return pv.slice(played);
+}
+
+// A score for `player` as the page shows it: from the person's side, a hundredth of the
+// engine's units with a sign, or who wins.
+function shortScore(score, player, compact = false) {
+  if (score === 'win' || score === 'loss') {
+    const winner = score === 'win' ? player : 1 - player;
+    return compact ? (winner === state.human ? 'W' : 'L') : `${Colour(winner)} wins`;
+  }
+  const mine = player === state.human ? Number(score) : -Number(score);
+  const value = mine / 100;
+  return `${value > 0 ? '+' : ''}${value.toFixed(1)}`;
+}
+
+function showEvaluation() {
+  const bar = $('eval-bar'), text = $('eval-text');
+  const finished = [...state.rows].reverse().find((r) => r.finished);
+  const { human } = state;
+  bar.dataset.person = colourOf(human);
+  if (!finished || lineFromHere(finished.pv) === null) {
+    text.textContent = '—';
+    bar.style.setProperty('--share', '50%');
+    bar.setAttribute('aria-valuenow', '50');
+    bar.setAttribute('aria-valuetext', 'no evaluation yet');
+    return;
+  }
+  const { score } = finished;
+  const player = state.search.player;
+  let share;
+  if (score === 'win' || score === 'loss') share = (score === 'win') === (player === human) ? 100 : 0;
+  else share = 50 + 50 * Math.tanh((player === human ? 1 : -1) * Number(score) / 600);
+  share = Math.round(share);
+  text.textContent = `${shortScore(score, player)} (depth ${finished.depth})`;
+  bar.style.setProperty('--share', `${share}%`);
+  bar.setAttribute('aria-valuenow', String(share));
+  bar.setAttribute('aria-valuetext', text.textContent);
+}
+
+function showRows() {
+  analysisBody.replaceChildren();
+  if (!state.search) return;
+  const n = state.game.size;
+  // Newest first: the top line is the search as it stands.
+  for (const r of [...state.rows].reverse()) {
+    const row = document.createElement('tr');
+    row.tabIndex = 0;
+    const rate = r.ms > 0 ? Math.round((r.nodes * 1000) / r.ms).toLocaleString('en') : '—';
+    const cells = [String(r.depth), squareName(r.move, n), shortScore(r.score, state.search.player), rate,
+      r.pv.map((m) => squareName(m, n)).join(' ')];
+    for (const cell of cells) row.appendChild(document.createElement('td')).textContent = cell;
+    row.lastChild.classList.add('line');
+    const draw = () => { state.ghost = r.pv; drawMarks(); };
+    const clear = () => { if (state.ghost === r.pv) { state.ghost = null; drawMarks(); } };
+    row.addEventListener('mouseenter', draw);
+    row.addEventListener('focus', draw);
+    row.addEventListener('mouseleave', clear);
+    row.addEventListener('blur', clear);
+    analysisBody.appendChild(row);
+  }
+}
+
+function showMoves() {
+  const list = $('moves');
+  const { game } = state;
+  const count = shown();
+  list.replaceChildren();
+  game.moves.forEach((m, i) => {
+    const item = document.createElement('li');
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.textContent = squareName(m, game.size);
+    button.className = colourOf(i % 2);
+    button.setAttribute('aria-label', `Move ${i + 1}, ${colourOf(i % 2)} ${squareName(m, game.size)}`);
+    if (i + 1 === count) button.setAttribute('aria-current', 'step');
+    button.addEventListener('click', () => goTo(i + 1));
+    item.appendChild(button);
+    list.appendChild(item);
+  });
+  list.querySelector('[aria-current]')?.scrollIntoView({ block: 'nearest' });
+  $('back').disabled = count === 0;
+  $('forward').disabled = count === game.moves.length;
+  $('step').textContent = count === game.moves.length ? '' : `move ${count} of ${game.moves.length}`;
+}
+
+function statusText() {
+  const { game, human } = state;
+  if (state.failed) return `The engine could not be loaded (${state.failed}). Reload the page to try again.`;
+  if (!state.ready) return 'Loading the engine…';
+  if (state.task === 'analyse') return 'Analysing… (Stop keeps the lines)';
+  if (state.task === 'move') return 'Quintet is thinking…';
+  if (state.task === 'hint') return 'Looking for a hint…';
+  const count = shown();
+  if (count < game.moves.length) {
+    return toMoveAt(count) === human
+      ? `Move ${count} of ${game.moves.length}: play here to go on from this point, or step forward.`
+      : `Move ${count} of ${game.moves.length}: Quintet's move here; step on, or Analyse.`;
   }
   if (game.five) {
-    const a = game.five[0], b = game.five[game.five.length - 1];
-    element('line', { class: 'five', x1: pointX(a.x), y1: pointY(a.y), x2: pointX(b.x), y2: pointY(b.y) }, board);
+    return game.winner === human ? `${state.said}You win with five in a row (${colourOf(human)}).`
+                                 : `${state.said}Quintet wins with five in a row (${colourOf(1 - human)}).`;
   }
-  if (state.hint && state.hintFor === game.moves.length) {
-    element('circle', { class: 'hint', cx: pointX(state.hint.x), cy: pointY(state.hint.y), r: CELL * 0.4 }, board);
-  }
+  if (game.over) return `${state.said}The board is full: a draw.`;
+  if (toMoveAt(count) !== human) return `${state.said}Quintet's move: press Analyse, or Undo.`;
+  return `${state.said}Your move (${colourOf(human)}).`;
+}
 
-  const points = element('g', { class: 'points' }, board);
-  for (let y = 0; y < n; ++y) {
-    for (let x = 0; x < n; ++x) {
-      const point = element('circle', { class: 'point', cx: pointX(x), cy: pointY(y), r: CELL / 2, 'data-x': x, 'data-y': y }, points);
-      point.setAttribute('aria-label', squareName({ x, y }, n));
-    }
-  }
+function undoTarget() {
+  const { game, human } = state;
+  let n = game.moves.length;
+  if (n > 0 && (n - 1) % 2 !== human) --n;  // the engine's reply
+  if (n > 0 && (n - 1) % 2 === human) --n;  // the person's move it answered
+  return toMoveAt(n) === human && n < game.moves.length ? n : null;
 }
 
 function refresh() {
   const { game } = state;
-  drawBoard();
+  drawMarks();
   $('record').value = game.record();
-  const thinking = engine.thinking && !state.hinting;
-  document.body.classList.toggle('thinking', engine.thinking);
-  board.classList.toggle('locked', game.over || game.toMove !== state.human || engine.thinking);
-  $('hint').disabled = game.over || game.toMove !== state.human || engine.thinking;
-  $('undo').disabled = game.moves.length === 0;
-  statusLine.classList.toggle('result', game.over);
-  const colour = (player) => (player === 0 ? 'black' : 'white');
-  if (game.five) {
-    statusLine.textContent = game.winner === state.human ? `You win with five in a row (${colour(state.human)}).`
-                                                          : `Quintet wins with five in a row (${colour(1 - state.human)}).`;
-  } else if (game.over) {
-    statusLine.textContent = 'The board is full: a draw.';
-  } else if (thinking) {
-    statusLine.textContent = 'Quintet is thinking…';
-  } else if (state.hinting) {
-    statusLine.textContent = 'Looking for a hint…';
-  } else {
-    statusLine.textContent = `Your move (${colour(state.human)}).`;
-  }
+  document.body.classList.toggle('thinking', state.task !== null);
+  board.classList.toggle('locked', !personMayPlay());
+  const usable = state.ready;
+  $('hint').disabled = !usable || !personMayPlay() || shown() !== game.moves.length;
+  $('undo').disabled = !usable || (state.task === null && undoTarget() === null) || state.task === 'analyse';
+  $('analyse').disabled = !usable || busy();
+  $('analyse').textContent = state.task === 'analyse' ? 'Stop' : 'Analyse';
+  $('new-game').disabled = !usable;
+  $('setup').disabled = !usable;
+  statusLine.classList.toggle('result', game.over && shown() === game.moves.length);
+  const text = statusText();
+  if (statusLine.textContent !== text) statusLine.textContent = text;
+  showEvaluation();
+  showRows();
+  showMoves();
+  describeCursor();
+  save();
 }
 
 function clearAnalysis() {
-  analysisBody.replaceChildren();
+  state.search = null;
+  state.rows = [];
+  state.candidates = [];
+  state.pending = null;
+  state.ghost = null;
 }
 
-// A MESSAGE line of the search: depth d move x,y score s nodes n time t pv x,y x,y …
+function parseSquare(word) {
+  const [x, y] = word.split(',').map(Number);
+  return { x, y };
+}
+
+// A MESSAGE line of the search: "depth d move x,y score s nodes n time t pv x,y …", or
+// "candidates depth d x,y s x,y s …" before a finished iteration's line.
 function showProgress(text) {
   const f = text.split(' ');
+  if (f[0] === 'candidates') {
+    const list = [];
+    for (let i = 3; i + 1 < f.length; i += 2) list.push({ ...parseSquare(f[i]), score: f[i + 1] });
+    state.pending = { depth: Number(f[2]), list };
+    return;
+  }
   if (f[0] !== 'depth') return;
   const field = (name) => f[f.indexOf(name) + 1];
-  const square = (word) => {
-    const [x, y] = word.split(',').map(Number);
-    return squareName({ x, y }, state.game.size);
-  };
-  const nodes = Number(field('nodes')), ms = Number(field('time'));
-  const pv = f.indexOf('pv') >= 0 ? f.slice(f.indexOf('pv') + 1).map(square).join(' ') : '';
-  const row = document.createElement('tr');
-  const rate = ms > 0 ? Math.round((nodes * 1000) / ms).toLocaleString('en') : '—';
-  for (const cell of [field('depth'), square(field('move')), field('score'), rate, pv]) {
-    row.appendChild(document.createElement('td')).textContent = cell;
-  }
-  row.lastChild.classList.add('line');
-  analysisBody.appendChild(row);
+  const depth = Number(field('depth'));
+  const finished = state.pending !== null && state.pending.depth === depth;
+  if (finished) state.candidates = state.pending.list;
+  state.pending = null;
+  const pvAt = f.indexOf('pv');
+  state.rows.push({
+    depth, finished, move: parseSquare(field('move')), score: field('score'),
+    nodes: Number(field('nodes')), ms: Number(field('time')),
+    pv: pvAt >= 0 ? f.slice(pvAt + 1).map(parseSquare) : [],
+  });
+  drawMarks();
+  showEvaluation();
+  showRows();
 }
 
-// Asks the engine for the move of `player` in the current position.
-async function askEngine(player) {
+// Asks the engine to search the position shown for `player`: its move, a hint or an analysis.
+async function ask(task, player) {
   const id = ++state.request;
   clearAnalysis();
   const { game } = state;
-  // A hint is always the engine's best; its own moves are at the game's level.
-  const level = player === state.human ? LEVELS[LEVELS.length - 1] : LEVELS[state.level - 1];
-  const promise = engine.move(game.size, game.moves, player, state.moveTimeMs, level);
+  const count = shown();
+  state.task = task;
+  state.search = { moves: count, player };
+  const level = task === 'analyse' ? ANALYSIS
+    : task === 'hint' ? LEVELS[LEVELS.length - 1] : LEVELS[state.level - 1];
+  const time = task === 'analyse' ? null : state.moveTimeMs;
+  const promise = engine.move(game.size, game.moves.slice(0, count), player, time, level);
   refresh();
   try {
     const move = await promise;
     return id === state.request ? move : null;
   } catch (error) {
-    if (!(error instanceof Cancelled)) statusLine.textContent = `The engine failed: ${error.message}`;
+    if (!(error instanceof Cancelled) && id === state.request) statusLine.textContent = `The engine failed: ${error.message}`;
     return null;
+  } finally {
+    if (id === state.request) state.task = null;
   }
+}
+
+function stopEngine() {
+  if (state.task === null) return;
+  engine.cancel();
+  state.request++;
+  state.task = null;
 }
 
 async function engineTurn() {
   const { game } = state;
+  state.view = null;
   if (game.over || game.toMove === state.human) return refresh();
-  const move = await askEngine(1 - state.human);
-  if (move && game === state.game && game.canPlay(move)) game.play(move);
+  const move = await ask('move', 1 - state.human);
+  if (move && game === state.game && game.canPlay(move)) {
+    game.play(move);
+    state.said = `Quintet played ${squareName(move, game.size)}. `;
+  }
   refresh();
 }
 
-function onBoardClick(event) {
-  const target = event.target;
-  if (!target.classList || !target.classList.contains('point')) return;
+function play(square) {
+  if (!canPlayAt(square)) return;
+  if (state.task === 'analyse') stopEngine();
   const { game } = state;
-  if (engine.thinking || game.toMove !== state.human) return;
-  const square = { x: Number(target.dataset.x), y: Number(target.dataset.y) };
-  if (!game.canPlay(square)) return;
+  if (shown() < game.moves.length) game.truncate(shown());
+  state.view = null;
   game.play(square);
   state.hint = null;
+  state.said = '';
+  clearAnalysis();
   engineTurn();
+}
+
+// The nearest point of a pointer position on the board.
+function pointUnder(event) {
+  const matrix = board.getScreenCTM();
+  if (!matrix) return null;
+  const p = new DOMPoint(event.clientX, event.clientY).matrixTransform(matrix.inverse());
+  const x = Math.round((p.x - MARGIN) / CELL), y = Math.round((p.y - MARGIN) / CELL);
+  const n = state.game.size;
+  return x >= 0 && y >= 0 && x < n && y < n ? { x, y } : null;
+}
+
+function onBoardClick(event) {
+  const square = pointUnder(event);
+  if (!square) return;
+  state.cursor = square;
+  play(square);
+}
+
+function onBoardHover(event) {
+  if (event.pointerType && event.pointerType !== 'mouse') return;
+  const square = pointUnder(event);
+  const { preview } = layers;
+  if (!square || !canPlayAt(square)) {
+    preview.setAttribute('visibility', 'hidden');
+    return;
+  }
+  preview.setAttribute('cx', pointX(square.x));
+  preview.setAttribute('cy', pointY(square.y));
+  preview.setAttribute('class', `preview ${colourOf(state.human)}`);
+  preview.setAttribute('visibility', 'visible');
+}
+
+function describeCursor() {
+  const { game } = state;
+  const name = squareName(state.cursor, game.size);
+  const who = stoneAtShown(state.cursor);
+  const content = who < 0 ? 'empty' : `${colourOf(who)} stone`;
+  const text = `${name}, ${content}`;
+  board.setAttribute('aria-label', `Board, ${game.size} by ${game.size}; cursor on ${text}`);
+  return text;
+}
+
+function onBoardKey(event) {
+  const moves = { ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1] };
+  const n = state.game.size;
+  if (moves[event.key]) {
+    const [dx, dy] = moves[event.key];
+    state.cursor = { x: Math.min(n - 1, Math.max(0, state.cursor.x + dx)), y: Math.min(n - 1, Math.max(0, state.cursor.y + dy)) };
+    drawMarks();
+    $('cursor').textContent = describeCursor();
+    event.preventDefault();
+  } else if (event.key === 'Enter' || event.key === ' ') {
+    play(state.cursor);
+    event.preventDefault();
+  }
+}
+
+function onPageKey(event) {
+  if (event.ctrlKey || event.metaKey || event.altKey) return;
+  const target = event.target;
+  if (target.matches?.('input, textarea, select')) return;
+  const key = event.key.toLowerCase();
+  if (target !== board && event.key === 'ArrowLeft') return goTo(shown() - 1);
+  if (target !== board && event.key === 'ArrowRight') return goTo(shown() + 1);
+  const button = { u: 'undo', h: 'hint', a: 'analyse', n: 'new-game' }[key];
+  if (button && !$(button).disabled) {
+    event.preventDefault();
+    $(button).click();
+  }
+}
+
+function goTo(count) {
+  const { game } = state;
+  if (count < 0 || count > game.moves.length || busy()) return;
+  if (state.task === 'analyse') stopEngine();
+  state.view = count === game.moves.length ? null : count;
+  state.hint = null;
+  clearAnalysis();
+  refresh();
+}
+
+function readSettings() {
+  state.human = $('first').value === 'you' ? 0 : 1;
+  state.moveTimeMs = Number($('time').value);
+  state.level = Number($('level').value);
 }
 
 function newGame(event) {
@@ -206,15 +545,13 @@ function newGame(event) {
     $('size').reportValidity();
     return;
   }
-  engine.cancel();
-  state.request++;
+  stopEngine();
   state.game = new Game(size);
-  state.human = $('first').value === 'you' ? 0 : 1;
-  state.moveTimeMs = Number($('time').value);
-  state.level = Number($('level').value);
-  saveLevel();
+  state.cursor = { x: Math.floor(size / 2), y: Math.floor(size / 2) };
+  readSettings();
+  state.view = null;
   state.hint = null;
-  state.hinting = false;
+  state.said = '';
   clearAnalysis();
   $('setup-message').textContent = '';
   engineTurn();
@@ -224,26 +561,27 @@ function newGame(event) {
 // the engine is answering.
 function undo() {
   const { game } = state;
-  if (engine.thinking) {
-    engine.cancel();
-    state.request++;
-    state.hinting = false;
-    if (game.toMove !== state.human) game.undo();
+  if (state.task === 'move') {
+    stopEngine();
+    game.undo();
+  } else if (state.task === 'hint') {
+    stopEngine();
   } else {
-    if (game.moves.length > 0 && (game.moves.length - 1) % 2 !== state.human) game.undo();
-    if (game.moves.length > 0 && (game.moves.length - 1) % 2 === state.human) game.undo();
+    const target = undoTarget();
+    if (target === null) return;
+    game.truncate(target);
   }
+  state.view = null;
   state.hint = null;
+  state.said = '';
   clearAnalysis();
   refresh();
 }
 
 async function hint() {
   const { game } = state;
-  if (game.over || engine.thinking || game.toMove !== state.human) return;
-  state.hinting = true;
-  const move = await askEngine(state.human);
-  state.hinting = false;
+  if (!personMayPlay() || shown() !== game.moves.length) return;
+  const move = await ask('hint', state.human);
   if (move && game === state.game) {
     state.hint = move;
     state.hintFor = game.moves.length;
@@ -251,58 +589,148 @@ async function hint() {
   refresh();
 }
 
+async function analyse() {
+  if (state.task === 'analyse') {
+    // Stop keeps the lines.
+    const { search, rows, candidates } = state;
+    stopEngine();
+    Object.assign(state, { search, rows, candidates });
+    return refresh();
+  }
+  if (busy()) return;
+  const count = shown();
+  await ask('analyse', toMoveAt(count));
+  refresh();
+}
+
 function setUp() {
   const message = $('setup-message');
-  const result = gameFromRecord($('setup-text').value, state.game.size);
+  const size = Number($('size').value);
+  if (!Number.isInteger(size) || size < MIN_SIZE || size > MAX_SIZE) {
+    message.classList.remove('ok');
+    message.textContent = `Board size must be from ${MIN_SIZE} to ${MAX_SIZE}.`;
+    return;
+  }
+  const result = gameFromRecord($('setup-text').value, size);
   if (result.error) {
     message.classList.remove('ok');
     message.textContent = result.error;
     return;
   }
-  engine.cancel();
-  state.request++;
+  stopEngine();
+  const engineNext = $('setup-next').value === 'engine';
   state.game = result.game;
-  state.human = result.game.toMove;  // the person takes the side to move
+  state.human = engineNext ? 1 - result.game.toMove : result.game.toMove;
+  $('first').value = state.human === 0 ? 'you' : 'engine';
+  state.view = null;
   state.hint = null;
-  state.hinting = false;
+  state.said = '';
   clearAnalysis();
   message.classList.add('ok');
-  message.textContent = `Set up ${result.game.moves.length} moves; you play ${state.human === 0 ? 'black' : 'white'}.`;
-  refresh();
+  message.textContent = `Set up ${countOf(result.game.moves.length, 'move')} on ${size} × ${size}; you play ${colourOf(state.human)}` +
+      (engineNext ? '; Quintet moves next.' : '.');
+  engineTurn();
 }
 
-async function copyRecord() {
-  const text = $('record').value;
+// The game in the address, so that a link opens it elsewhere: #size=15&moves=h8.i9.h10&you=black.
+function linkOf() {
+  const { game } = state;
+  const params = new URLSearchParams({ size: String(game.size), moves: game.moves.map((m) => squareName(m, game.size)).join('.'), you: colourOf(state.human) });
+  return `${location.origin}${location.pathname}#${params}`;
+}
+
+function gameFromLink(hash) {
+  const params = new URLSearchParams(hash.replace(/^#/, ''));
+  const size = Number(params.get('size'));
+  if (!Number.isInteger(size) || size < MIN_SIZE || size > MAX_SIZE) return null;
+  const text = (params.get('moves') || '').split('.').join(' ');
+  const game = text.trim() === '' ? new Game(size) : gameFromRecord(text, size).game;
+  if (!game) return null;
+  return { game, human: params.get('you') === 'white' ? 1 : 0 };
+}
+
+function save() {
+  const { game } = state;
+  const kept = {
+    size: game.size, moves: game.moves, human: state.human, level: state.level,
+    time: state.moveTimeMs, numbers: $('numbers').checked, candidates: $('candidates').checked,
+  };
+  try { localStorage.setItem(KEPT, JSON.stringify(kept)); } catch { /* storage is off */ }
+  const link = linkOf();
+  if (location.href !== link) history.replaceState(null, '', link);
+}
+
+function restore() {
+  let kept = null;
+  try { kept = JSON.parse(localStorage.getItem(KEPT) || 'null'); } catch { kept = null; }
+  if (kept) {
+    if (LEVELS[kept.level - 1]) $('level').value = String(kept.level);
+    if ([...$('time').options].some((o) => o.value === String(kept.time))) $('time').value = String(kept.time);
+    $('numbers').checked = Boolean(kept.numbers);
+    $('candidates').checked = kept.candidates !== false;
+  }
+  readSettings();
+  const linked = location.hash ? gameFromLink(location.hash) : null;
+  if (linked) {
+    state.game = linked.game;
+    state.human = linked.human;
+  } else if (kept && Number.isInteger(kept.size) && kept.size >= MIN_SIZE && kept.size <= MAX_SIZE && Array.isArray(kept.moves)) {
+    state.game = gameFromMoves(kept.size, kept.moves);
+    state.human = kept.human === 1 ? 1 : 0;
+  }
+  $('size').value = String(state.game.size);
+  $('first').value = state.human === 0 ? 'you' : 'engine';
+  const mid = Math.floor(state.game.size / 2);
+  state.cursor = { x: mid, y: mid };
+}
+
+async function copyText(text, done) {
   try {
     await navigator.clipboard.writeText(text);
   } catch {
-    $('record').select();
+    const area = document.createElement('textarea');
+    area.value = text;
+    document.body.appendChild(area);
+    area.select();
     document.execCommand('copy');
+    area.remove();
   }
-  $('copy-message').textContent = 'Copied.';
+  $('copy-message').textContent = done;
   setTimeout(() => { $('copy-message').textContent = ''; }, 2000);
 }
 
 board.addEventListener('click', onBoardClick);
+board.addEventListener('pointermove', onBoardHover);
+board.addEventListener('pointerleave', () => layers?.preview.setAttribute('visibility', 'hidden'));
+board.addEventListener('keydown', onBoardKey);
+board.addEventListener('focus', () => { $('cursor').textContent = describeCursor(); });
+document.addEventListener('keydown', onPageKey);
 $('settings').addEventListener('submit', newGame);
 $('undo').addEventListener('click', undo);
 $('hint').addEventListener('click', hint);
+$('analyse').addEventListener('click', analyse);
+$('back').addEventListener('click', () => goTo(shown() - 1));
+$('forward').addEventListener('click', () => goTo(shown() + 1));
 $('numbers').addEventListener('change', refresh);
+$('candidates').addEventListener('change', refresh);
 $('setup').addEventListener('click', setUp);
-$('copy').addEventListener('click', copyRecord);
-$('time').addEventListener('change', () => { state.moveTimeMs = Number($('time').value); });
-$('level').addEventListener('change', () => {
-  state.level = Number($('level').value);
-  saveLevel();
+$('copy').addEventListener('click', () => copyText($('record').value, 'Copied.'));
+$('link').addEventListener('click', () => copyText(linkOf(), 'Link copied.'));
+$('time').addEventListener('change', () => { state.moveTimeMs = Number($('time').value); save(); });
+$('level').addEventListener('change', () => { state.level = Number($('level').value); save(); });
+window.addEventListener('hashchange', () => {
+  const linked = gameFromLink(location.hash);
+  if (!linked || location.href === linkOf()) return;
+  stopEngine();
+  Object.assign(state, { game: linked.game, human: linked.human, view: null, hint: null, said: '' });
+  clearAnalysis();
+  $('size').value = String(linked.game.size);
+  refresh();
 });
 
-// The chosen level is kept in the browser for the next visit.
-function saveLevel() {
-  try { localStorage.setItem('quintet-level', String(state.level)); } catch { /* storage off */ }
+if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+  navigator.serviceWorker.register('sw.js').catch(() => { /* the page works without it */ });
 }
-try {
-  const kept = Number(localStorage.getItem('quintet-level'));
-  if (Number.isInteger(kept) && kept >= 1 && kept <= LEVELS.length) $('level').value = String(kept);
-} catch { /* storage off */ }
 
-newGame();
+restore();
+refresh();

@@ -18,7 +18,7 @@ onmessage = (event) => {
       engine = module;
       for (const text of waiting) feed(text);
       waiting.length = 0;
-    });
+    }, (error) => postMessage({ failed: String(error?.message ?? error) }));
   } else if (engine) {
     feed(message);
   } else {

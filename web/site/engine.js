@@ -6,14 +6,18 @@
 export class Cancelled extends Error {}
 
 // The strength levels, weakest first: level 1 plays the best-looking square without a search,
-// the others search a few plies deep, and the last is the engine's full strength (measured
-// ladder in the README).
+// the others search a few plies deep, and the last is the engine's full strength (the measured
+// ladder is in the README).
 export const LEVELS = [
   { maxDepth: 1, maxNode: 1 },
   { maxDepth: 2, maxNode: 0 },
   { maxDepth: 4, maxNode: 0 },
   { maxDepth: 0, maxNode: 0 },
 ];
+
+// An analysis searches as deep as the engine goes, with no time limit, until it is stopped.
+export const ANALYSIS = { maxDepth: 30, maxNode: 0 };
+const NO_LIMIT_MS = 2147483647;
 
 async function fetchAssets() {
   const get = async (name) => {
@@ -31,15 +35,18 @@ async function fetchAssets() {
 
 export class Engine {
   // onProgress(line) gets the search's MESSAGE lines of the current request as they come;
-  // onVersion(version) the engine's version, from its answer to ABOUT.
-  constructor(onProgress, onVersion) {
+  // onReady(version) is called once the engine has answered its first request (ABOUT), and
+  // onFailure(error) when it cannot be loaded or stops working.
+  constructor({ onProgress, onReady, onFailure }) {
     this.onProgress = onProgress;
+    this.onReady = onReady;
+    this.onFailure = onFailure;
+    this.ready = false;
     this.current = null;
     this.assets = fetchAssets();
     this.worker = null;
     this.start();
     this.post('ABOUT\n');
-    this.onVersion = onVersion;
   }
 
   start() {
@@ -49,12 +56,18 @@ export class Engine {
       this.active = w;
       w.onmessage = (event) => this.receive(w, event.data);
       w.onerror = (event) => {
-        if (w === this.active) this.fail(new Error(event.message || 'the engine stopped'));
+        if (w !== this.active) return;
+        const error = new Error(event.message || 'the engine stopped');
+        this.fail(error);
+        this.onFailure?.(error);
       };
       w.postMessage({ loader, wasm: wasm.slice(0) });
       return w;
     });
-    this.worker.catch((error) => this.fail(error));
+    this.worker.catch((error) => {
+      this.fail(error);
+      this.onFailure?.(error);
+    });
   }
 
   post(text) {
@@ -63,15 +76,15 @@ export class Engine {
 
   // The engine's move for the side to move in a position given as moves in play order, the
   // engine playing `player` (0 the first mover, 1 the second), at a strength level (its INFO
-  // lines, see LEVELS): a promise of {x, y}.
+  // lines, see LEVELS): a promise of {x, y}. moveTimeMs null searches without a time limit.
   move(size, moves, player, moveTimeMs, level = LEVELS[LEVELS.length - 1]) {
     if (this.current) this.cancel();
     const lines = moves.map((m, i) => `${m.x},${m.y},${i % 2 === player ? 1 : 2}`);
     const text = [
       `START ${size}`,
-      `INFO timeout_turn ${moveTimeMs}`,
-      'INFO time_left 2147483647',
-      'INFO show_detail 1',
+      `INFO timeout_turn ${moveTimeMs ?? NO_LIMIT_MS}`,
+      `INFO time_left ${NO_LIMIT_MS}`,
+      'INFO show_detail 2',
       `INFO max_depth ${level.maxDepth}`,
       `INFO max_node ${level.maxNode}`,
       'BOARD', ...lines, 'DONE', ''].join('\n');
@@ -94,8 +107,20 @@ export class Engine {
   }
 
   receive(worker, line) {
+    if (typeof line === 'object') {
+      const error = new Error(line.failed);
+      this.fail(error);
+      this.onFailure?.(error);
+      return;
+    }
     const about = /^name="Quintet", version="([^"]*)"/.exec(line);
-    if (about) return this.onVersion?.(about[1]);
+    if (about) {
+      if (!this.ready) {
+        this.ready = true;
+        this.onReady?.(about[1]);
+      }
+      return;
+    }
     const request = this.current;
     if (!request || worker !== this.active) return;  // a replaced worker
     if (!request.started) {

@@ -78,6 +78,15 @@ export class Game {
     this.five = null;
   }
 
+  // The game as it stood after its first n moves.
+  truncate(n) {
+    while (this.moves.length > n) this.undo();
+    if (this.moves.length > 0) {
+      const last = this.moves[this.moves.length - 1];
+      this.five = fiveThrough(last, this.size, (x, y) => this.stoneAt(x, y));
+    }
+  }
+
   record() {
     return this.moves.map((m) => squareName(m, this.size)).join(' ');
   }
@@ -110,5 +119,25 @@ export function gameFromRecord(text, size) {
     if (game.over) return { error: `The game was already won at move ${i}; ${word} comes after it.` };
     game.play(square);
   }
+  if (game.five) {
+    return { error: `That list already holds a five in a row (move ${game.moves.length} makes it): set up a position before it.` };
+  }
+  if (game.over) return { error: 'That list fills the board: there is no move left to play.' };
   return { game };
+}
+
+// A game of the given size with the moves played in order (all legal, as a game of the page's
+// own), for positions kept in the browser or passed in a link.
+export function gameFromMoves(size, moves) {
+  const game = new Game(size);
+  for (const m of moves) {
+    if (!game.canPlay(m)) break;
+    game.play(m);
+  }
+  return game;
+}
+
+// "1 move", "3 moves".
+export function countOf(n, word) {
+  return `${n} ${word}${n === 1 ? '' : 's'}`;
 }

@@ -1,7 +1,14 @@
 // The page's rules and notation, without a browser.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { Game, gameFromRecord, squareName } from '../site/game.js';
+import { Game, countOf, gameFromMoves, gameFromRecord, squareName } from '../site/game.js';
+
+// A game played move by move from a record, whatever it ends in.
+function played(record, size = 15) {
+  const game = new Game(size);
+  for (const w of record.split(' ')) game.play({ x: w.charCodeAt(0) - 97, y: size - Number(w.slice(1)) });
+  return game;
+}
 
 test('squares are written column letter, row from the bottom', () => {
   assert.equal(squareName({ x: 7, y: 7 }, 15), 'h8');
@@ -22,7 +29,7 @@ test('fives in every direction, six in a row included, end the game', () => {
     ['a15 a1 b14 b1 c13 c1 d12 d1 e11', 'a15 b14 c13 d12 e11'],
     ['h8 a1 h9 c1 h10 e1 h12 g1 h13 i1 h11', 'h8 h9 h10 h11 h12 h13'],
   ]) {
-    const { game } = gameFromRecord(record, 15);
+    const game = played(record);
     assert.ok(game.over, record);
     assert.deepEqual(game.five.map((s) => squareName(s, 15)).sort(), line.split(' ').sort(), record);
   }
@@ -38,6 +45,7 @@ test('lists that are not a game that could have been played are refused', () => 
     ['h8 8h', /not a square/],
     ['h8 i9 h8', /played twice \(moves 1 and 3\)/],
     ['a1 a15 b2 b15 c3 c15 d4 d15 e5 n1', /already won at move 9/],
+    ['a1 a15 b2 b15 c3 c15 d4 d15 e5', /already holds a five in a row \(move 9 makes it\)/],
     ['   ', /Paste a move list/],
   ]) {
     assert.match(gameFromRecord(record, 15).error ?? '', message, record);
@@ -45,9 +53,18 @@ test('lists that are not a game that could have been played are refused', () => 
 });
 
 test('undo takes the last stone off and the result with it', () => {
-  const { game } = gameFromRecord('a1 a15 b2 b15 c3 c15 d4 d15 e5', 15);
+  const game = played('a1 a15 b2 b15 c3 c15 d4 d15 e5');
   game.undo();
   assert.ok(!game.over);
   assert.equal(game.stoneAt(4, 10), -1);
   assert.ok(new Game(6).moves.length === 0);
+});
+
+test('a game from kept moves stops at the first move that could not be played', () => {
+  const game = gameFromMoves(15, [{ x: 7, y: 7 }, { x: 8, y: 8 }, { x: 7, y: 7 }, { x: 1, y: 1 }]);
+  assert.equal(game.record(), 'h8 i7');
+  game.truncate(1);
+  assert.equal(game.record(), 'h8');
+  assert.equal(countOf(1, 'move'), '1 move');
+  assert.equal(countOf(3, 'move'), '3 moves');
 });
