@@ -16,9 +16,10 @@ int64_t monotonicMillis();
 int64_t residentBytes();
 
 // The reading at which the memory guard empties the caches: 270 MiB of resident memory (a
-// tournament allows 350 MB), in the browser 192 MiB of cache blocks, well within a tab.
+// tournament allows 350 MB), in the browser 160 MiB of cache blocks, which keeps the whole
+// module within 256 MiB.
 #ifdef __EMSCRIPTEN__
-inline constexpr int64_t ResidentLimitBytes = int64_t{192} << 20;
+inline constexpr int64_t ResidentLimitBytes = int64_t{160} << 20;
 #else
 inline constexpr int64_t ResidentLimitBytes = 283115520;
 #endif

@@ -297,7 +297,13 @@ function showMoves() {
     item.appendChild(button);
     list.appendChild(item);
   });
-  list.querySelector('[aria-current]')?.scrollIntoView({ block: 'nearest' });
+  // The current move in view inside the list, without scrolling the page.
+  const current = list.querySelector('[aria-current]');
+  if (current) {
+    const top = current.offsetTop;  // the list is the offset parent
+    if (top < list.scrollTop) list.scrollTop = top;
+    else if (top + current.offsetHeight > list.scrollTop + list.clientHeight) list.scrollTop = top + current.offsetHeight - list.clientHeight;
+  }
   $('back').disabled = count === 0;
   $('forward').disabled = count === game.moves.length;
   $('step').textContent = count === game.moves.length ? '' : `move ${count} of ${game.moves.length}`;
@@ -336,12 +342,13 @@ function undoTarget() {
 function refresh() {
   const { game } = state;
   drawMarks();
+  layers.preview.setAttribute('visibility', 'hidden');
   $('record').value = game.record();
   document.body.classList.toggle('thinking', state.task !== null);
   board.classList.toggle('locked', !personMayPlay());
   const usable = state.ready;
   $('hint').disabled = !usable || !personMayPlay() || shown() !== game.moves.length;
-  $('undo').disabled = !usable || (state.task === null && undoTarget() === null) || state.task === 'analyse';
+  $('undo').disabled = !usable || (!busy() && undoTarget() === null);
   $('analyse').disabled = !usable || busy();
   $('analyse').textContent = state.task === 'analyse' ? 'Stop' : 'Analyse';
   $('new-game').disabled = !usable;
@@ -567,6 +574,7 @@ function undo() {
   } else if (state.task === 'hint') {
     stopEngine();
   } else {
+    if (state.task === 'analyse') stopEngine();
     const target = undoTarget();
     if (target === null) return;
     game.truncate(target);

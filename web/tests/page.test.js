@@ -1,5 +1,6 @@
 // The page in a real browser (Debian's chromium through playwright-core), used as a person
-// would: clicks on the board and the buttons, text typed into the boxes.
+// would: clicks on the board and the buttons, keys, text typed into the boxes. Every wait is
+// for a state of the page, never a fixed time.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -11,7 +12,8 @@ import { serve } from './serve.js';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const site = resolve(process.env.QUINTET_SITE || join(here, '../../build-web/site'));
-const screenshot = resolve(process.env.QUINTET_SCREENSHOT || join(site, '../page.png'));
+const shots = resolve(process.env.QUINTET_SCREENSHOTS || join(site, '../screenshots'));
+mkdirSync(shots, { recursive: true });
 
 function chromiumPath() {
   if (process.env.CHROMIUM) return process.env.CHROMIUM;
@@ -35,27 +37,51 @@ after(async () => {
   server?.close();
 });
 
-async function openPage(viewport = { width: 1280, height: 900 }) {
-  const context = await browser.newContext({ viewport });
+const ready = () => page.waitForFunction(() => !document.body.classList.contains('loading') &&
+    /Your move|wins|draw/.test(document.getElementById('status').textContent), null, { timeout: 20000 });
+
+async function openPage(viewport = { width: 1280, height: 900 }, options = {}) {
+  const context = await browser.newContext({ viewport, ...options });
   page = await context.newPage();
   errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   page.on('console', (message) => { if (message.type() === 'error') errors.push(message.text()); });
-  await page.goto(url);
-  await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('Your move'));
+  await page.goto(options.at ?? url);
+  await ready();
 }
 
 const stones = () => page.locator('#board .stone').count();
 const status = () => page.locator('#status').textContent();
-const point = (name) => page.locator(`#board .point[aria-label="${name}"]`);
+const point = (name) => page.locator(`#board .point[data-name="${name}"]`);
+const record = () => page.inputValue('#record');
 
-async function waitForStones(n, timeout) {
+async function waitForStones(n, timeout = 5000) {
   await page.waitForFunction((count) => document.querySelectorAll('#board .stone').length === count, n, { timeout });
 }
 
-async function setUp(moves) {
+async function waitForStatus(pattern, timeout = 5000) {
+  await page.waitForFunction((source) => new RegExp(source).test(document.getElementById('status').textContent),
+    pattern.source, { timeout });
+}
+
+async function setUp(moves, next = 'you') {
   await page.fill('#setup-text', moves);
+  await page.selectOption('#setup-next', next);
   await page.click('#setup');
+}
+
+async function newGame({ size = '15', first = 'you', time = '500', level = '4' } = {}) {
+  await page.fill('#size', size);
+  await page.selectOption('#first', first);
+  await page.selectOption('#time', time);
+  await page.selectOption('#level', level);
+  await page.click('#new-game');
+}
+
+// The centre of a point on the screen, and the size of a square there.
+async function pointOnScreen(name) {
+  const box = await point(name).boundingBox();
+  return { x: box.x + box.width / 2, y: box.y + box.height / 2, cell: box.width };
 }
 
 test('the page loads with an empty board and no script errors', async () => {
@@ -69,7 +95,7 @@ test('the page loads with an empty board and no script errors', async () => {
   assert.deepEqual(errors, []);
 });
 
-test('a click places a stone and the engine answers with a legal stone in time', async () => {
+test('a click places a stone; the engine answers in time and the status line says where', async () => {
   await point('h8').click();
   assert.equal(await page.locator('#board .stone[data-move="1"]').getAttribute('data-x'), '7');
   const start = Date.now();
@@ -79,46 +105,43 @@ test('a click places a stone and the engine answers with a legal stone in time',
   const reply = page.locator('#board .stone[data-move="2"]');
   const x = Number(await reply.getAttribute('data-x')), y = Number(await reply.getAttribute('data-y'));
   assert.ok(x >= 0 && x < 15 && y >= 0 && y < 15 && !(x === 7 && y === 7));
+  const played = (await reply.locator('title').textContent()).replace(/^2\. /, '');
+  assert.equal(await status(), `Quintet played ${played}. Your move (black).`);
   assert.ok(await page.locator('#analysis tbody tr').count() > 0, 'the analysis shows the search');
-  assert.match(await status(), /^Your move/);
-  assert.match(await page.inputValue('#record'), /^h8 [a-o]\d+$/);
+  assert.match(await record(), /^h8 [a-o]\d+$/);
   assert.deepEqual(errors, []);
 });
 
 test('a level is chosen and kept; the newest analysis line starts with the move played', async () => {
   for (const level of ['2', '4']) {
-    await page.selectOption('#level', level);
-    await page.click('#new-game');
+    await newGame({ level, time: '1000' });
     await point('h8').click();
     await waitForStones(2, 3000);
-    const reply = page.locator('#board .stone[data-move="2"] title');
-    const played = (await reply.textContent()).replace(/^2\. /, '');
-    const rows = page.locator('#analysis tbody tr');
-    const newest = rows.nth((await rows.count()) - 1);
+    const played = (await page.locator('#board .stone[data-move="2"] title').textContent()).replace(/^2\. /, '');
+    const newest = page.locator('#analysis tbody tr').first();
     assert.equal(await newest.locator('td').nth(1).textContent(), played, `level ${level}`);
     const line = (await newest.locator('td.line').textContent()).split(' ');
     assert.equal(line[0], played, 'the line of play starts with the move played');
-    if (level === '2') assert.ok((await rows.count()) <= 1, 'level 2 searches two plies only');
+    if (level === '2') assert.equal(await page.locator('#analysis tbody tr').count(), 1, 'two plies only');
   }
   await page.selectOption('#level', '3');
   await page.reload();
-  await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('Your move'));
+  await ready();
   assert.equal(await page.inputValue('#level'), '3', 'the level is kept over a reload');
-  await page.selectOption('#level', '4');
-  await page.click('#new-game');
   assert.deepEqual(errors, []);
 });
 
 test('a five is announced and its line highlighted; then nothing more can be played', async () => {
+  await newGame();
+  await waitForStatus(/^Your move/);
   await setUp('h8 a1 i8 a3 j8 a5 k8 a7');
-  assert.match(await page.locator('#setup-message').textContent(), /you play black/);
+  assert.match(await page.locator('#setup-message').textContent(), /8 moves .*you play black/);
   assert.equal(await stones(), 8);
   await point('l8').click();
-  await page.waitForFunction(() => document.getElementById('status').textContent.includes('You win'));
+  await waitForStatus(/You win/);
   assert.equal(await page.locator('#board .five').count(), 1);
   assert.equal(await page.locator('#board .stone.winning').count(), 5);
   await point('c3').click();
-  await page.waitForTimeout(300);
   assert.equal(await stones(), 9, 'no move after the five');
   assert.deepEqual(errors, []);
 });
@@ -127,12 +150,13 @@ test('undo restores the previous position', async () => {
   await page.click('#undo');
   assert.equal(await stones(), 8);
   assert.equal(await page.locator('#board .five').count(), 0);
-  assert.equal(await page.inputValue('#record'), 'h8 a1 i8 a3 j8 a5 k8 a7');
+  assert.equal(await record(), 'h8 a1 i8 a3 j8 a5 k8 a7');
   assert.match(await status(), /^Your move \(black\)/);
 });
 
-test('a list that is not a move list gets a message and changes nothing', async () => {
-  for (const [text, message] of [['h8 zz9', /not a square/], ['h8 h8', /played twice/], ['h8 p3', /off the 15 × 15 board/], ['', /Paste a move list/]]) {
+test('a list that is not a position to play from gets a message and changes nothing', async () => {
+  for (const [text, message] of [['h8 zz9', /not a square/], ['h8 h8', /played twice/], ['h8 p3', /off the 15 × 15 board/],
+    ['', /Paste a move list/], ['a1 a15 b2 b15 c3 c15 d4 d15 e5', /already holds a five in a row/]]) {
     await setUp(text);
     assert.match(await page.locator('#setup-message').textContent(), message, text);
     assert.equal(await stones(), 8, text);
@@ -143,12 +167,11 @@ test('a hint is shown on the board and not played', async () => {
   await page.click('#hint');
   await page.waitForSelector('#board .hint', { timeout: 3000 });
   assert.equal(await stones(), 8);
-  assert.match(await status(), /^Your move/);
+  assert.match(await status(), /Your move/);
 });
 
 test('a button is handled while the engine thinks', async () => {
-  await page.selectOption('#time', '5000');
-  await page.click('#new-game');
+  await newGame({ time: '5000' });
   await point('h8').click();
   await page.waitForFunction(() => document.body.classList.contains('thinking'));
   assert.match(await status(), /thinking/);
@@ -170,54 +193,262 @@ test('a button is handled while the engine thinks', async () => {
   assert.deepEqual(errors, []);
 });
 
-test('size 20 draws a 20 x 20 board, and the engine can move first', async () => {
-  await page.fill('#size', '20');
-  await page.selectOption('#first', 'engine');
-  await page.selectOption('#time', '500');
-  await page.click('#new-game');
+test('size 20 draws a 20 x 20 board; after the engine opens, Undo leaves a playable game', async () => {
+  await newGame({ size: '20', first: 'engine' });
   assert.equal(await page.locator('#board').getAttribute('data-size'), '20');
   assert.equal(await page.locator('#board .point').count(), 400);
   assert.equal(await page.locator('#board .coord', { hasText: /^t$/ }).count(), 2);
   await waitForStones(1, 1500);
-  assert.equal(await page.inputValue('#record'), 'k10', 'the centre of 20 x 20');
-  assert.match(await status(), /^Your move \(white\)/);
-});
-
-test('a whole game on 15 x 15 ends with a result; a screenshot is taken on the way', async () => {
-  await page.fill('#size', '15');
-  await page.selectOption('#first', 'you');
-  await page.selectOption('#time', '1000');
-  await page.check('#numbers');
-  await page.click('#new-game');
-  // The person plays the first empty square of a spiral around the centre; the engine wins.
-  for (let move = 0; move < 60; ++move) {
-    if ((await status()).match(/wins|draw|You win/)) break;
-    const free = await page.evaluate(() => {
-      const taken = new Set([...document.querySelectorAll('#board .stone')].map((s) => `${s.dataset.x},${s.dataset.y}`));
-      for (let r = 0; r < 8; ++r)
-        for (let dx = -r; dx <= r; ++dx)
-          for (let dy = -r; dy <= r; ++dy)
-            if (Math.max(Math.abs(dx), Math.abs(dy)) === r && !taken.has(`${7 + dx},${7 + dy}`)) return [7 + dx, 7 + dy];
-      return null;
-    });
-    const before = await stones();
-    await page.locator(`#board .point[data-x="${free[0]}"][data-y="${free[1]}"]`).click();
-    await page.waitForFunction((n) => document.querySelectorAll('#board .stone').length >= n + 2 ||
-        /wins|You win|draw/.test(document.getElementById('status').textContent), before, { timeout: 2500 });
-    if (before === 6 && await page.locator('#analysis tbody tr').count() > 0) {
-      mkdirSync(dirname(screenshot), { recursive: true });
-      await page.screenshot({ path: screenshot, fullPage: true });
-    }
-  }
-  assert.match(await status(), /Quintet wins|You win|draw/);
+  assert.equal(await record(), 'k10', 'the centre of 20 x 20');
+  await waitForStatus(/Your move \(white\)/);
+  assert.ok(await page.locator('#undo').isDisabled(), 'nothing of yours to take back');
+  await point('l11').click();
+  await waitForStones(3);
+  await page.click('#undo');
+  assert.equal(await record(), 'k10');
+  await point('j9').click();
+  await waitForStones(3);
+  assert.match(await status(), /Your move \(white\)/);
   assert.deepEqual(errors, []);
 });
 
-test('the page fits a phone screen', async () => {
-  await openPage({ width: 390, height: 844 });
-  const box = await page.locator('#board').boundingBox();
-  assert.ok(box.width <= 390 && box.width > 300, `board ${box.width} px wide`);
+test('set-up takes the size from Board size, says "1 move", and lets Quintet move next', async () => {
+  await page.fill('#size', '20');
+  await setUp('t1');
+  assert.equal(await page.locator('#setup-message').textContent(), 'Set up 1 move on 20 × 20; you play white.');
+  assert.equal(await page.locator('#board').getAttribute('data-size'), '20');
+  await page.fill('#size', '15');
+  await setUp('h8 i9 j10', 'engine');
+  assert.match(await page.locator('#setup-message').textContent(), /3 moves on 15 × 15; you play black; Quintet moves next/);
+  await waitForStones(4);
+  assert.match(await status(), /Quintet played [a-o]\d+\. Your move \(black\)/);
+  assert.deepEqual(errors, []);
+});
+
+test('Analyse shows lines of play live, never plays, and Stop keeps them; a line hovered shows on the board', async () => {
+  await setUp('h8 i9 h9 h10');
+  await page.click('#analyse');
+  await waitForStatus(/Analysing/);
+  assert.equal(await page.locator('#analyse').textContent(), 'Stop');
+  await page.waitForFunction(() => [...document.querySelectorAll('#analysis td.line')]
+    .some((cell) => cell.textContent.split(' ').length >= 3), null, { timeout: 10000 });
+  await page.waitForFunction(() => document.querySelectorAll('#board .candidate').length > 0);
+  assert.match(await page.locator('#eval-text').textContent(), /^([+-]?\d+\.\d|Black wins|White wins) \(depth \d+\)$/);
+  await page.click('#analyse');
+  await waitForStatus(/^Your move/);
+  const rows = await page.locator('#analysis tbody tr').count();
+  assert.ok(rows > 0, 'the lines stay after Stop');
+  assert.equal(await stones(), 4, 'an analysis never plays');
+  const line = (await page.locator('#analysis tbody tr').first().locator('td.line').textContent()).split(' ');
+  await page.setViewportSize({ width: 1366, height: 768 });
+  await page.locator('#analysis tbody tr').first().hover();
+  assert.equal(await page.locator('#board .ghost').count(), line.length, 'one ghost stone a move');
+  await page.screenshot({ path: join(shots, 'analysis-1366x768.png') });
+  await page.setViewportSize({ width: 1280, height: 900 });
+  await page.locator('#board').hover({ position: { x: 5, y: 5 } });
+  assert.equal(await page.locator('#board .ghost').count(), 0, 'gone when the pointer leaves');
+  assert.equal(await page.locator('#analysis tbody tr').count(), rows);
+  assert.deepEqual(errors, []);
+});
+
+test('Back and Forward step through the game; a move played earlier drops the moves after it', async () => {
+  assert.equal(await record(), 'h8 i9 h9 h10');
+  await page.click('#back');
+  assert.equal(await stones(), 3);
+  await page.click('#back');
+  assert.equal(await stones(), 2);
+  assert.equal(await page.locator('#moves [aria-current]').textContent(), 'i9');
+  await page.click('#forward');
+  await page.click('#forward');
+  assert.equal(await stones(), 4);
+  await page.locator('#moves button', { hasText: /^h8$/ }).click();
+  assert.equal(await stones(), 1);
+  await page.locator('#analysis').click();  // keys go to the page, not the board
+  await page.keyboard.press('ArrowRight');
+  assert.equal(await stones(), 2);
+  await page.keyboard.press('ArrowLeft');
+  await page.keyboard.press('ArrowLeft');
+  assert.equal(await stones(), 0, 'back to the empty board');
+  await page.keyboard.press('ArrowRight');
+  await page.keyboard.press('ArrowRight');
+  // Black to move after two stones: a move here goes on from this point.
+  await point('c3').click();
+  await waitForStones(4);
+  assert.match(await record(), /^h8 i9 c3 [a-o]\d+$/);
+  assert.ok(await page.locator('#forward').isDisabled());
+  assert.deepEqual(errors, []);
+});
+
+test('the keyboard reaches the board: Tab, arrows and Enter play, and the square is announced', async () => {
+  await newGame();
+  await waitForStatus(/^Your move/);
+  await page.locator('#new-game').focus();
+  for (let i = 0; i < 40 && !(await page.evaluate(() => document.activeElement?.id === 'board')); ++i) {
+    await page.keyboard.press('Shift+Tab');
+  }
+  assert.equal(await page.evaluate(() => document.activeElement?.id), 'board');
+  await page.keyboard.press('ArrowRight');
+  await page.keyboard.press('ArrowUp');
+  assert.match(await page.locator('#board').getAttribute('aria-label'), /cursor on i9, empty/);
+  assert.equal(await page.locator('#cursor').textContent(), 'i9, empty');
+  await page.keyboard.press('Enter');
+  await waitForStones(2);
+  assert.equal(await page.locator('#board .stone[data-move="1"] title').textContent(), '1. i9');
+  await page.keyboard.press('ArrowLeft');
+  assert.match(await page.locator('#board').getAttribute('aria-label'), /cursor on h9/);
+  await page.locator('#analysis').click();
+  await page.keyboard.press('u');
+  assert.equal(await stones(), 0, 'U is Undo');
+  assert.deepEqual(errors, []);
+});
+
+test('a click anywhere in a square plays its point', async () => {
+  const centre = await pointOnScreen('h8');
+  await page.mouse.click(centre.x + 0.4 * centre.cell, centre.y - 0.4 * centre.cell);
+  assert.equal(await page.locator('#board .stone[data-move="1"] title').textContent(), '1. h8');
+  await waitForStones(2);
+  const corner = await pointOnScreen('c3');
+  await page.mouse.click(corner.x - 0.4 * corner.cell, corner.y + 0.4 * corner.cell);
+  assert.equal(await page.locator('#board .stone[data-move="3"] title').textContent(), '3. c3');
+  await waitForStones(4);
+});
+
+test('a reload keeps the game, and its link opens it elsewhere', async () => {
+  const before = await record();
+  await page.reload();
+  await ready();
+  assert.equal(await record(), before);
+  const link = page.url();
+  assert.match(link, /#size=15&moves=h8\.[a-o]\d+\.c3\.[a-o]\d+&you=black$/);
+  const home = page;
+  await openPage({ width: 1280, height: 900 }, { at: link });
+  assert.equal(await record(), before, 'a new browser profile opens the same game');
+  await page.context().close();
+  page = home;
+});
+
+test('with the network gone, a reload still loads and plays', async () => {
+  await page.waitForFunction(() => navigator.serviceWorker?.controller !== null, null, { timeout: 10000 });
+  await newGame();
+  await waitForStatus(/^Your move/);
+  await page.context().setOffline(true);
+  await page.reload();
+  await ready();
   await point('h8').click();
-  await waitForStones(2, 2000);
-  await page.screenshot({ path: screenshot.replace(/\.png$/, '-phone.png') });
+  await waitForStones(2);
+  await page.context().setOffline(false);
+  assert.deepEqual(errors, []);
+});
+
+test('the module that cannot load is said so, and the board stays locked', async () => {
+  const context = await browser.newContext();
+  const broken = await context.newPage();
+  await broken.route('**/quintet.wasm', (route) => route.abort());
+  await broken.goto(url);
+  await broken.waitForFunction(() => /could not be loaded/.test(document.getElementById('status').textContent));
+  assert.ok(await broken.locator('#board.locked').count() === 1);
+  await context.close();
+});
+
+for (const [width, height] of [[1366, 768], [1280, 720]]) {
+  test(`at ${width} x ${height} the whole board and the controls are in view, every size`, async () => {
+    await openPage({ width, height });
+    for (const size of ['6', '15', '22']) {
+      await newGame({ size });
+      await waitForStatus(/^Your move/);
+      const box = await page.locator('#board').boundingBox();
+      assert.ok(box.y >= 0 && box.y + box.height <= height, `board ${size}: ${box.y} + ${box.height}`);
+      assert.ok(box.x >= 0 && box.x + box.width <= width);
+      for (const control of ['#new-game', '#undo', '#hint', '#analyse', '#level', '#back', '#forward', '#setup', '#copy']) {
+        const c = await page.locator(control).boundingBox();
+        assert.ok(c && c.y >= 0 && c.y + c.height <= height && c.x + c.width <= width, `${control} at ${size}: ${JSON.stringify(c)}`);
+      }
+      // No coordinate under a stone of the edge lines.
+      const overlap = await page.evaluate(() => {
+        const edge = [...document.querySelectorAll('#board .point')].pop().getBBox();
+        const coords = [...document.querySelectorAll('#board .coord')].map((t) => t.getBBox());
+        const reach = 0.46 * edge.width;
+        const size = Number(document.getElementById('board').dataset.size);
+        const first = document.querySelector('#board .point').getBBox();
+        const lo = first.x + first.width / 2 - reach, hi = edge.x + edge.width / 2 + reach;
+        return coords.some((c) => c.x + c.width > lo && c.x < hi && c.y + c.height > lo && c.y < hi) ? size : 0;
+      });
+      assert.equal(overlap, 0, 'coordinates stay outside the stones');
+    }
+    await page.screenshot({ path: join(shots, `page-${width}x${height}.png`) });
+  });
+}
+
+test('on a wide screen the page is centred', async () => {
+  await openPage({ width: 1920, height: 1080 });
+  const boardBox = await page.locator('#board').boundingBox();
+  const panelBox = await page.locator('.panel').boundingBox();
+  const left = boardBox.x, right = 1920 - (panelBox.x + panelBox.width);
+  assert.ok(Math.abs(left - right) < 40, `margins ${left} and ${right}`);
+  assert.ok(boardBox.y + boardBox.height <= 1080);
+});
+
+test('dark mode follows the system, with a board still easy to read', async () => {
+  const colours = {};
+  for (const colorScheme of ['light', 'dark']) {
+    await openPage({ width: 1366, height: 768 }, { colorScheme });
+    colours[colorScheme] = await page.evaluate(() => ({
+      page: getComputedStyle(document.documentElement).backgroundColor,
+      ink: getComputedStyle(document.documentElement).color,
+      board: getComputedStyle(document.getElementById('board')).backgroundColor,
+      grid: getComputedStyle(document.querySelector('#board .grid line')).stroke,
+    }));
+  }
+  assert.notEqual(colours.dark.page, colours.light.page);
+  assert.notEqual(colours.dark.ink, colours.light.ink);
+  const lightness = (rgb) => rgb.match(/\d+/g).slice(0, 3).map(Number).reduce((a, b) => a + b, 0) / 3;
+  assert.ok(lightness(colours.dark.page) < 60, colours.dark.page);
+  assert.ok(lightness(colours.dark.board) - lightness(colours.dark.grid) > 80, 'grid lines stand out on the board');
+});
+
+test('a whole game on 15 x 15 ends with a result; screenshots on the way, light and dark', async () => {
+  for (const [colorScheme, viewport] of [['light', { width: 1366, height: 768 }], ['dark', { width: 1920, height: 1080 }]]) {
+    await openPage(viewport, { colorScheme });
+    await newGame({ time: '1000' });
+    await page.check('#numbers');
+    await waitForStatus(/^Your move/);
+    // The person plays the first empty square of a spiral around the centre; the engine wins.
+    let shot = false;
+    for (let move = 0; move < 60; ++move) {
+      if ((await status()).match(/wins|draw/)) break;
+      const free = await page.evaluate(() => {
+        const taken = new Set([...document.querySelectorAll('#board .stone')].map((s) => `${s.dataset.x},${s.dataset.y}`));
+        for (let r = 0; r < 8; ++r)
+          for (let dx = -r; dx <= r; ++dx)
+            for (let dy = -r; dy <= r; ++dy)
+              if (Math.max(Math.abs(dx), Math.abs(dy)) === r && !taken.has(`${7 + dx},${7 + dy}`)) return [7 + dx, 7 + dy];
+        return null;
+      });
+      const before = await stones();
+      await page.locator(`#board .point[data-x="${free[0]}"][data-y="${free[1]}"]`).click();
+      await page.waitForFunction((n) => document.querySelectorAll('#board .stone').length >= n + 2 ||
+          /wins|draw/.test(document.getElementById('status').textContent), before, { timeout: 2500 });
+      if (before >= 10 && !shot && await page.locator('#analysis tbody tr').count() > 1) {
+        await page.locator('#analysis tbody tr').first().hover();
+        await page.screenshot({ path: join(shots, `game-${colorScheme}-${viewport.width}x${viewport.height}.png`) });
+        shot = true;
+      }
+    }
+    assert.match(await status(), /Quintet wins|You win|draw/);
+    await page.screenshot({ path: join(shots, `result-${colorScheme}.png`) });
+    assert.deepEqual(errors, []);
+  }
+});
+
+test('the page fits a phone screen, stacked', async () => {
+  for (const colorScheme of ['light', 'dark']) {
+    await openPage({ width: 390, height: 844 }, { colorScheme, hasTouch: true, isMobile: true });
+    const box = await page.locator('#board').boundingBox();
+    assert.ok(box.width <= 390 && box.width > 340, `board ${box.width} px wide`);
+    await point('h8').tap();
+    await waitForStones(2, 2000);
+    const after = await page.locator('#board').boundingBox();
+    assert.equal(after.y, box.y, 'the status line does not push the board down');
+    await page.screenshot({ path: join(shots, `phone-${colorScheme}.png`) });
+  }
 });
