@@ -406,14 +406,14 @@ test('dark mode follows the system, with a board still easy to read', async () =
   assert.ok(lightness(colours.dark.board) - lightness(colours.dark.grid) > 80, 'grid lines stand out on the board');
 });
 
-test('a whole game on 15 x 15 ends with a result; screenshots on the way, light and dark', async () => {
-  for (const [colorScheme, viewport] of [['light', { width: 1366, height: 768 }], ['dark', { width: 1920, height: 1080 }]]) {
+test('a whole game on 15 x 15 ends with a result, on wide screens light and dark', async () => {
+  for (const [colorScheme, viewport] of [['light', { width: 1920, height: 1080 }], ['dark', { width: 1920, height: 1080 }],
+    ['dark', { width: 1366, height: 768 }]]) {
     await openPage(viewport, { colorScheme });
     await newGame({ time: '1000' });
     await page.check('#numbers');
     await waitForStatus(/^Your move/);
     // The person plays the first empty square of a spiral around the centre; the engine wins.
-    let shot = false;
     for (let move = 0; move < 60; ++move) {
       if ((await status()).match(/wins|draw/)) break;
       const free = await page.evaluate(() => {
@@ -428,14 +428,9 @@ test('a whole game on 15 x 15 ends with a result; screenshots on the way, light 
       await page.locator(`#board .point[data-x="${free[0]}"][data-y="${free[1]}"]`).click();
       await page.waitForFunction((n) => document.querySelectorAll('#board .stone').length >= n + 2 ||
           /wins|draw/.test(document.getElementById('status').textContent), before, { timeout: 2500 });
-      if (before >= 10 && !shot && await page.locator('#analysis tbody tr').count() > 1) {
-        await page.locator('#analysis tbody tr').first().hover();
-        await page.screenshot({ path: join(shots, `game-${colorScheme}-${viewport.width}x${viewport.height}.png`) });
-        shot = true;
-      }
     }
     assert.match(await status(), /Quintet wins|You win|draw/);
-    await page.screenshot({ path: join(shots, `result-${colorScheme}.png`) });
+    await page.screenshot({ path: join(shots, `result-${colorScheme}-${viewport.width}x${viewport.height}.png`) });
     assert.deepEqual(errors, []);
   }
 });
