@@ -21,6 +21,17 @@ namespace {
 int64_t fakeNow = 0;
 int64_t fakeStep = 0;  // added to the fake clock after every reading
 
+// A clock that starts at 10:00 and moves on by step after each reading.
+void useFakeClock(int64_t step) {
+    fakeNow = 36000000;
+    fakeStep = step;
+    clockSource = [] {
+        const int64_t now = fakeNow;
+        fakeNow += fakeStep;
+        return now;
+    };
+}
+
 class SearchTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -35,17 +46,6 @@ protected:
         clockSource = monotonicMillis;
         clearAllCaches();
         initSettings();
-    }
-
-    // A clock that starts at 10:00 and moves on by step after each reading.
-    static void useFakeClock(int64_t step) {
-        fakeNow = 36000000;
-        fakeStep = step;
-        clockSource = [] {
-            const int64_t now = fakeNow;
-            fakeNow += fakeStep;
-            return now;
-        };
     }
 
     Move thinkOn(Board& b) {
@@ -271,13 +271,7 @@ std::vector<Report> reportsOf(Board& b, int depth, int64_t timeLeft, int64_t ste
     EngineSettings.turnBudgetMs = 30000;
     EngineSettings.timeLeftMs = timeLeft;
     EngineSettings.maxDepth = depth;  // time left below 5000 keeps it as it is
-    fakeNow = 36000000;
-    fakeStep = step;
-    clockSource = [] {
-        const int64_t now = fakeNow;
-        fakeNow += fakeStep;
-        return now;
-    };
+    useFakeClock(step);
     std::vector<Report> reports;
     searchProgress = [&](const SearchProgress& p) {
         reports.push_back(Report{p.depth, p.best, p.score, p.nodes, p.finished});
