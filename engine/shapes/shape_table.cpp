@@ -274,7 +274,9 @@ void buildSquareShapeTable() {
     std::unordered_map<uint32_t, int> rowOf;
     for (int high = 0; high < 1024; ++high) {
         const int empty = high << 2, one = empty | 1, two = empty | 2;
-        const uint32_t key = h.head[0][empty] | (h.head[1][empty] << 8) | (h.head[0][one] << 16) |
+        const uint32_t key = static_cast<uint32_t>(h.head[0][empty]) |
+                             (static_cast<uint32_t>(h.head[1][empty]) << 8) |
+                             (static_cast<uint32_t>(h.head[0][one]) << 16) |
                              (static_cast<uint32_t>(h.head[1][two]) << 24);
         uint16_t* out = &SquareShapeTable[high << 10];
         const auto [known, added] = rowOf.try_emplace(key, high);
