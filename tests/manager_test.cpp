@@ -73,8 +73,8 @@ TEST(ManagerGames, OfficialManagerStartsFreshProcesses) {
         EngineProcess a(engineCommand(), true), b(opponentCommand(), true);
         ASSERT_TRUE(a.started() && b.started());
         const MatchRules rules = matchRules(size, 300, 120000);
-        ASSERT_TRUE(startGame(a, rules));
-        ASSERT_TRUE(startGame(b, rules));
+        ASSERT_TRUE(startGame(a, rules)) << "no OK on " << size << " x " << size;
+        ASSERT_TRUE(startGame(b, rules)) << "no OK on " << size << " x " << size;
         EngineProcess* order[2] = {&a, &b};
         expectSoundGame(playGame(order, rules, {}, true), rules, 9);
         for (EngineProcess* e : {&a, &b}) {
