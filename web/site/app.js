@@ -1,18 +1,16 @@
 // The page: the board, the controls and the conversation with the engine.
 
+import { BoardView } from './board-view.js';
 import { ANALYSIS, Cancelled, Engine, LEVELS } from './engine.js';
 import {
-  Game, MAX_SIZE, MIN_SIZE, columnName, countOf, gameFromMoves, gameFromRecord, squareName,
+  Game, MAX_SIZE, MIN_SIZE, countOf, gameFromLink, gameFromMoves, gameFromRecord, linkHash, squareName,
 } from './game.js';
 
-const SVG = 'http://www.w3.org/2000/svg';
-const CELL = 40;
-const MARGIN = 50;       // room for the coordinates outside the stones of the edge lines
-const STONE = CELL * 0.46;
 const KEPT = 'quintet';  // the browser's storage key of the game and the settings
 
 const $ = (id) => document.getElementById(id);
 const board = $('board');
+const view = new BoardView(board);
 const statusLine = $('status');
 const analysisBody = $('analysis').querySelector('tbody');
 
@@ -63,127 +61,25 @@ const shown = () => state.view ?? state.game.moves.length;
 const toMoveAt = (n) => n % 2;
 const busy = () => state.task === 'move' || state.task === 'hint';
 
-function element(name, attributes, parent) {
-  const node = document.createElementNS(SVG, name);
-  for (const [key, value] of Object.entries(attributes)) node.setAttribute(key, value);
-  parent.appendChild(node);
-  return node;
-}
-
-function pointX(x) { return MARGIN + x * CELL; }
-function pointY(y) { return MARGIN + y * CELL; }
-
-function starPoints(size) {
-  if (size < 9) return [];
-  const edge = size >= 13 ? 3 : 2;
-  const far = size - 1 - edge, mid = (size - 1) / 2;
-  const points = [[edge, edge], [edge, far], [far, edge], [far, far]];
-  if (size % 2 === 1) points.push([mid, mid]);
-  return points;
-}
-
-// The parts of the board that change only with its size: grid, coordinates and the squares a
-// pointer can hit (each a whole square around its point).
-let layers = null;
-function drawGrid() {
-  const n = state.game.size;
-  const extent = 2 * MARGIN + (n - 1) * CELL;
-  board.replaceChildren();
-  board.setAttribute('viewBox', `0 0 ${extent} ${extent}`);
-  board.dataset.size = String(n);
-  const defs = element('defs', {}, board);
-  for (const [id, inner, outer] of [['black-stone', '#5a5a5a', '#0d0d0d'], ['white-stone', '#ffffff', '#d6d0c4']]) {
-    const gradient = element('radialGradient', { id, cx: '35%', cy: '35%', r: '65%' }, defs);
-    element('stop', { offset: '0%', 'stop-color': inner }, gradient);
-    element('stop', { offset: '100%', 'stop-color': outer }, gradient);
-  }
-  const grid = element('g', { class: 'grid', 'aria-hidden': 'true' }, board);
-  for (let i = 0; i < n; ++i) {
-    element('line', { x1: pointX(0), y1: pointY(i), x2: pointX(n - 1), y2: pointY(i) }, grid);
-    element('line', { x1: pointX(i), y1: pointY(0), x2: pointX(i), y2: pointY(n - 1) }, grid);
-  }
-  for (const [x, y] of starPoints(n)) element('circle', { class: 'star', cx: pointX(x), cy: pointY(y), r: 4 }, grid);
-  for (let i = 0; i < n; ++i) {
-    for (const y of [MARGIN / 2 - 6, extent - MARGIN / 2 + 6]) {
-      element('text', { class: 'coord', x: pointX(i), y }, grid).textContent = columnName(i);
-    }
-    for (const x of [MARGIN / 2 - 6, extent - MARGIN / 2 + 6]) {
-      element('text', { class: 'coord', x, y: pointY(i) }, grid).textContent = String(n - i);
-    }
-  }
-  const targets = element('g', { class: 'points', 'aria-hidden': 'true' }, board);
-  for (let y = 0; y < n; ++y) {
-    for (let x = 0; x < n; ++x) {
-      element('rect', {
-        class: 'point', x: pointX(x) - CELL / 2, y: pointY(y) - CELL / 2, width: CELL, height: CELL,
-        'data-x': x, 'data-y': y, 'data-name': squareName({ x, y }, n),
-      }, targets);
-    }
-  }
-  const marks = element('g', { class: 'marks', 'aria-hidden': 'true' }, board);
-  const preview = element('circle', { class: 'preview', r: STONE, visibility: 'hidden' }, board);
-  const cursor = element('rect', { class: 'cursor', width: CELL, height: CELL, rx: 4 }, board);
-  layers = { size: n, marks, preview, cursor };
-}
-
-// The stones of the position shown and everything drawn over them.
+// The position shown, with the hint, the candidate moves and a hovered line of play over it.
 function drawMarks() {
   const { game } = state;
-  const n = game.size;
-  if (!layers || layers.size !== n) drawGrid();
-  const { marks } = layers;
-  marks.replaceChildren();
   const count = shown();
-  const moves = game.moves.slice(0, count);
-  const numbers = $('numbers').checked;
   const atEnd = count === game.moves.length;
-  const winning = new Set((atEnd && game.five ? game.five : []).map((s) => `${s.x},${s.y}`));
-  moves.forEach((m, i) => {
-    const colour = colourOf(i % 2);
-    const stone = element('circle', {
-      class: `stone ${colour}${winning.has(`${m.x},${m.y}`) ? ' winning' : ''}`,
-      cx: pointX(m.x), cy: pointY(m.y), r: STONE, 'data-x': m.x, 'data-y': m.y, 'data-move': i + 1,
-    }, marks);
-    element('title', {}, stone).textContent = `${i + 1}. ${squareName(m, n)}`;
-  });
-  if (atEnd && game.five) {
-    const a = game.five[0], b = game.five[game.five.length - 1];
-    element('line', { class: 'five', x1: pointX(a.x), y1: pointY(a.y), x2: pointX(b.x), y2: pointY(b.y) }, marks);
-  }
-  const last = moves[moves.length - 1];
-  if (last) {
-    // A dot on the last stone, or a ring around it when the stone shows its number.
-    element('circle', numbers ? { class: 'last ring', cx: pointX(last.x), cy: pointY(last.y), r: CELL * 0.5 }
-                              : { class: 'last', cx: pointX(last.x), cy: pointY(last.y), r: 5 }, marks);
-  }
-  if (numbers) {
-    // Over the five's line, so that it never hides a number.
-    moves.forEach((m, i) => {
-      element('text', { class: `number on-${colourOf(i % 2)}`, x: pointX(m.x), y: pointY(m.y) }, marks).textContent = String(i + 1);
-    });
-  }
-  if (state.hint && state.hintFor === count && atEnd) {
-    element('circle', { class: 'hint', cx: pointX(state.hint.x), cy: pointY(state.hint.y), r: CELL * 0.4 }, marks);
-  }
   const here = searchIsHere();
-  if (here && $('candidates').checked && !state.ghost) {
-    state.candidates.forEach((c, i) => {
-      const g = element('g', { class: `candidate${i === 0 ? ' first' : ''}` }, marks);
-      element('circle', { cx: pointX(c.x), cy: pointY(c.y), r: CELL * 0.36 }, g);
-      element('text', { x: pointX(c.x), y: pointY(c.y) }, g).textContent = shortScore(c.score, state.search.player, true);
-    });
-  }
   const ghost = state.ghost ? lineFromHere(state.ghost) : null;
-  if (ghost) {
-    ghost.forEach((m, i) => {
-      const colour = colourOf((count + i) % 2);
-      element('circle', { class: `ghost ${colour}`, cx: pointX(m.x), cy: pointY(m.y), r: STONE }, marks);
-      element('text', { class: `number on-${colour}`, x: pointX(m.x), y: pointY(m.y) }, marks).textContent = String(i + 1);
-    });
-  }
-  const { cursor } = layers;
-  cursor.setAttribute('x', pointX(state.cursor.x) - CELL / 2);
-  cursor.setAttribute('y', pointY(state.cursor.y) - CELL / 2);
+  view.draw({
+    size: game.size,
+    moves: game.moves.slice(0, count),
+    five: atEnd ? game.five : null,
+    numbers: $('numbers').checked,
+    hint: state.hint && state.hintFor === count && atEnd ? state.hint : null,
+    candidates: here && $('candidates').checked && !ghost
+      ? state.candidates.map((c) => ({ ...c, label: shortScore(c.score, state.search.player, true) })) : [],
+    ghost,
+    ghostPlayer: toMoveAt(count),
+    cursor: state.cursor,
+  });
 }
 
 function stoneAtShown(square) {
@@ -342,7 +238,7 @@ function undoTarget() {
 function refresh() {
   const { game } = state;
   drawMarks();
-  layers.preview.setAttribute('visibility', 'hidden');
+  view.preview(null);
   $('record').value = game.record();
   document.body.classList.toggle('thinking', state.task !== null);
   board.classList.toggle('locked', !personMayPlay());
@@ -459,18 +355,8 @@ function play(square) {
   engineTurn();
 }
 
-// The nearest point of a pointer position on the board.
-function pointUnder(event) {
-  const matrix = board.getScreenCTM();
-  if (!matrix) return null;
-  const p = new DOMPoint(event.clientX, event.clientY).matrixTransform(matrix.inverse());
-  const x = Math.round((p.x - MARGIN) / CELL), y = Math.round((p.y - MARGIN) / CELL);
-  const n = state.game.size;
-  return x >= 0 && y >= 0 && x < n && y < n ? { x, y } : null;
-}
-
 function onBoardClick(event) {
-  const square = pointUnder(event);
+  const square = view.pointAt(event.clientX, event.clientY);
   if (!square) return;
   state.cursor = square;
   play(square);
@@ -478,16 +364,8 @@ function onBoardClick(event) {
 
 function onBoardHover(event) {
   if (event.pointerType && event.pointerType !== 'mouse') return;
-  const square = pointUnder(event);
-  const { preview } = layers;
-  if (!square || !canPlayAt(square)) {
-    preview.setAttribute('visibility', 'hidden');
-    return;
-  }
-  preview.setAttribute('cx', pointX(square.x));
-  preview.setAttribute('cy', pointY(square.y));
-  preview.setAttribute('class', `preview ${colourOf(state.human)}`);
-  preview.setAttribute('visibility', 'visible');
+  const square = view.pointAt(event.clientX, event.clientY);
+  view.preview(square && canPlayAt(square) ? square : null, state.human);
 }
 
 function describeCursor() {
@@ -642,19 +520,7 @@ function setUp() {
 
 // The game in the address, so that a link opens it elsewhere: #size=15&moves=h8.i9.h10&you=black.
 function linkOf() {
-  const { game } = state;
-  const params = new URLSearchParams({ size: String(game.size), moves: game.moves.map((m) => squareName(m, game.size)).join('.'), you: colourOf(state.human) });
-  return `${location.origin}${location.pathname}#${params}`;
-}
-
-function gameFromLink(hash) {
-  const params = new URLSearchParams(hash.replace(/^#/, ''));
-  const size = Number(params.get('size'));
-  if (!Number.isInteger(size) || size < MIN_SIZE || size > MAX_SIZE) return null;
-  const text = (params.get('moves') || '').split('.').join(' ');
-  const game = text.trim() === '' ? new Game(size) : gameFromRecord(text, size).game;
-  if (!game) return null;
-  return { game, human: params.get('you') === 'white' ? 1 : 0 };
+  return `${location.origin}${location.pathname}#${linkHash(state.game, state.human)}`;
 }
 
 function save() {
@@ -709,7 +575,7 @@ async function copyText(text, done) {
 
 board.addEventListener('click', onBoardClick);
 board.addEventListener('pointermove', onBoardHover);
-board.addEventListener('pointerleave', () => layers?.preview.setAttribute('visibility', 'hidden'));
+board.addEventListener('pointerleave', () => view.preview(null));
 board.addEventListener('keydown', onBoardKey);
 board.addEventListener('focus', () => { $('cursor').textContent = describeCursor(); });
 document.addEventListener('keydown', onPageKey);

@@ -137,6 +137,26 @@ export function gameFromMoves(size, moves) {
   return game;
 }
 
+// A game in an address: size=15&moves=h8.i9.h10&you=black (the side the person plays).
+export function linkHash(game, human) {
+  return String(new URLSearchParams({
+    size: String(game.size), moves: game.moves.map((m) => squareName(m, game.size)).join('.'),
+    you: human === 1 ? 'white' : 'black',
+  }));
+}
+
+// The game and the person's side of such an address (with or without its #), or null when it
+// names no game that could be played on.
+export function gameFromLink(hash) {
+  const params = new URLSearchParams(hash.replace(/^#/, ''));
+  const size = Number(params.get('size'));
+  if (!Number.isInteger(size) || size < MIN_SIZE || size > MAX_SIZE) return null;
+  const text = (params.get('moves') || '').split('.').join(' ');
+  const game = text.trim() === '' ? new Game(size) : gameFromRecord(text, size).game;
+  if (!game) return null;
+  return { game, human: params.get('you') === 'white' ? 1 : 0 };
+}
+
 // "1 move", "3 moves".
 export function countOf(n, word) {
   return `${n} ${word}${n === 1 ? '' : 's'}`;

@@ -1,7 +1,7 @@
 // The page's rules and notation, without a browser.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { Game, countOf, gameFromMoves, gameFromRecord, squareName } from '../site/game.js';
+import { Game, countOf, gameFromLink, gameFromMoves, gameFromRecord, linkHash, squareName } from '../site/game.js';
 
 // A game played move by move from a record, whatever it ends in.
 function played(record, size = 15) {
@@ -67,4 +67,16 @@ test('a game from kept moves stops at the first move that could not be played', 
   assert.equal(game.record(), 'h8');
   assert.equal(countOf(1, 'move'), '1 move');
   assert.equal(countOf(3, 'move'), '3 moves');
+});
+
+test('a game goes into an address and comes back from it', () => {
+  const { game } = gameFromRecord('h8 i9 h10', 15);
+  assert.equal(linkHash(game, 1), 'size=15&moves=h8.i9.h10&you=white');
+  const back = gameFromLink(`#${linkHash(game, 1)}`);
+  assert.equal(back.game.record(), 'h8 i9 h10');
+  assert.equal(back.human, 1);
+  assert.equal(gameFromLink('#size=20&moves=&you=black').game.size, 20);
+  for (const bad of ['#size=40&moves=h8', '#size=15&moves=h8.h8', '#moves=h8', '']) {
+    assert.equal(gameFromLink(bad), null, bad);
+  }
 });
