@@ -33,6 +33,9 @@ public:
         if (pipe(in) != 0 || pipe(out) != 0) return;
         pid_ = fork();
         if (pid_ == 0) {
+            // The test and tool binaries ignore SIGPIPE; an engine starts as a manager starts it,
+            // with the default (an ignored signal would otherwise pass through exec).
+            signal(SIGPIPE, SIG_DFL);
             dup2(in[0], 0);
             dup2(out[1], 1);
             close(in[0]);

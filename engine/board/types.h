@@ -78,4 +78,6 @@ struct ShapeCounts {
 inline constexpr int32_t WinScore = 2147483646;
 inline constexpr int32_t LossScore = -2147483646;
 
+constexpr bool isProof(int32_t score) { return score == WinScore || score == LossScore; }
+
 }  // namespace quintet

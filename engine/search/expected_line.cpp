@@ -9,8 +9,6 @@ namespace quintet {
 
 namespace {
 
-bool isProof(int32_t score) { return score == WinScore || score == LossScore; }
-
 bool playable(const Board& b, Move m) {
     return b.inPlayingArea(m.x, m.y) && b.squares[m.x][m.y] == Empty;
 }

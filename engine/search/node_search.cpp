@@ -30,8 +30,6 @@ void moveToFront(MoveList& moves, Move m) {
     }
 }
 
-bool isProof(int32_t score) { return score == WinScore || score == LossScore; }
-
 }  // namespace
 
 int32_t searchNode(Board& b, int32_t alpha, int32_t beta, int depth) {

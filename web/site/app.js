@@ -3,7 +3,8 @@
 import { BoardView } from './board-view.js';
 import { ANALYSIS, Cancelled, Engine, LEVELS } from './engine.js';
 import {
-  Game, MAX_SIZE, MIN_SIZE, countOf, gameFromLink, gameFromMoves, gameFromRecord, linkHash, squareName,
+  Game, MAX_SIZE, MIN_SIZE, colourOf, countOf, gameFromLink, gameFromMoves, gameFromRecord, linkHash,
+  squareName,
 } from './game.js';
 
 const KEPT = 'quintet';  // the browser's storage key of the game and the settings
@@ -55,7 +56,6 @@ const engine = new Engine({
   },
 });
 
-const colourOf = (player) => (player === 0 ? 'black' : 'white');
 const Colour = (player) => (player === 0 ? 'Black' : 'White');
 const shown = () => state.view ?? state.game.moves.length;
 const toMoveAt = (n) => n % 2;

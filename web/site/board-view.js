@@ -1,14 +1,12 @@
 // The board as the page draws it, in SVG: the grid, the coordinates and one target square a
 // point (they change only with the size), and over them a position with its marks. It knows
 // nothing of the game's rules or of the engine: the page tells it what to draw.
-import { columnName, squareName } from './game.js';
+import { colourOf, columnName, squareName } from './game.js';
 
 const SVG = 'http://www.w3.org/2000/svg';
 const CELL = 40;
 const MARGIN = 50;  // room for the coordinates outside the stones of the edge lines
 const STONE = CELL * 0.46;
-
-const colourOf = (player) => (player === 0 ? 'black' : 'white');
 
 function element(name, attributes, parent) {
   const node = document.createElementNS(SVG, name);

@@ -11,6 +11,9 @@ export function squareName(square, size) {
   return `${LETTERS[square.x]}${size - square.y}`;
 }
 
+// The colour of a player's stones: the first mover plays black.
+export const colourOf = (player) => (player === 0 ? 'black' : 'white');
+
 export function columnName(x) {
   return LETTERS[x];
 }
@@ -141,7 +144,7 @@ export function gameFromMoves(size, moves) {
 export function linkHash(game, human) {
   return String(new URLSearchParams({
     size: String(game.size), moves: game.moves.map((m) => squareName(m, game.size)).join('.'),
-    you: human === 1 ? 'white' : 'black',
+    you: colourOf(human),
   }));
 }
 
