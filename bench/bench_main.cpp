@@ -19,6 +19,7 @@
 #include "quintet_version.h"
 #include "search/caches.h"
 #include "search/node_search.h"
+#include "search/stop.h"
 #include "search/think.h"
 #include "threats/threat_search.h"
 
@@ -109,7 +110,7 @@ int main(int argc, char** argv) {
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count();
 
-        const uint64_t nodes = searchNodeCount + threatNodeCount;
+        const uint64_t nodes = nodesSearched();
         totalNodes += nodes;
         totalMs += ms;
         const std::string move =

@@ -13,23 +13,31 @@ bool playable(const Board& b, Move m) {
     return b.inPlayingArea(m.x, m.y) && b.squares[m.x][m.y] == Empty;
 }
 
+// The cache entry of the position after m.
+std::optional<CacheEntry> entryAfter(Board& b, Move m) {
+    make(b, m, b.sideToMove);
+    const std::optional<CacheEntry> entry = probeEntry(b.hash);
+    unmake(b);
+    return entry;
+}
+
+// The candidates of the position: its cached list, or the generator's.
+MoveList candidatesOf(Board& b) {
+    MoveList moves;
+    if (!findMoveList(b.stoneCount(), b.hash, moves)) generateMoves(b, moves);
+    return moves;
+}
+
 // The move the caches name for the side to move in a position the iteration searched to
 // `remaining` plies, when `more` moves may still join the line unproven; NoMove when they name
 // none.
 Move knownMove(Board& b, int remaining, bool more) {
-    const std::optional<CacheEntry> here = probeEntry(b.hash);
-    const bool proven = here && here->kind == Proven;
-    MoveList moves;
-    if (!findMoveList(b.stoneCount(), b.hash, moves)) generateMoves(b, moves);
-
     // A proven position: a child that keeps the proof (for a won one, a child lost for the
     // opponent; for a lost one, the defence the search tried first).
-    if (proven) {
+    if (const std::optional<CacheEntry> here = probeEntry(b.hash); here && here->kind == Proven) {
         const int32_t wanted = here->score == WinScore ? LossScore : WinScore;
-        for (const ScoredMove& c : moves) {
-            make(b, c.move, b.sideToMove);
-            const std::optional<CacheEntry> child = probeEntry(b.hash);
-            unmake(b);
+        for (const ScoredMove& c : candidatesOf(b)) {
+            const std::optional<CacheEntry> child = entryAfter(b, c.move);
             if (child && child->kind == Proven && child->score == wanted) return c.move;
         }
     }
@@ -39,10 +47,8 @@ Move knownMove(Board& b, int remaining, bool more) {
 
     Move choice = NoMove;
     int64_t value = INT64_MIN;
-    for (const ScoredMove& c : moves) {
-        make(b, c.move, b.sideToMove);
-        const std::optional<CacheEntry> child = probeEntry(b.hash);
-        unmake(b);
+    for (const ScoredMove& c : candidatesOf(b)) {
+        const std::optional<CacheEntry> child = entryAfter(b, c.move);
         if (!child || (child->kind != Exact && !isProof(child->score))) continue;
         if (child->kind == Exact && child->depth != remaining - 1) continue;
         const int64_t v = -static_cast<int64_t>(child->score);

@@ -16,6 +16,10 @@ extern bool searchAborted;
 // UINT64_MAX when nodes set no limit.
 extern uint64_t stopAtNode;
 
+// Search and threat nodes searched since the counters were last reset: what INFO max_node
+// limits and what the search reports count.
+uint64_t nodesSearched();
+
 // Whether the request must stop: it already has, or the turn budget is spent, or the match
 // reserve is reached, or the node limit is passed.
 bool searchStopped();

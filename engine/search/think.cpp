@@ -8,7 +8,6 @@
 #include "search/expected_line.h"
 #include "search/node_search.h"
 #include "search/stop.h"
-#include "threats/threat_search.h"
 
 namespace quintet {
 
@@ -17,8 +16,6 @@ std::function<void(const SearchProgress&)> searchProgress;
 
 namespace {
 
-uint64_t nodesSoFar() { return searchNodeCount + threatNodeCount; }
-
 void report(Board& b, const MoveList& root, int depth, Move best, int32_t score, uint64_t firstNode,
             bool finished) {
     if (!searchProgress) return;
@@ -26,7 +23,7 @@ void report(Board& b, const MoveList& root, int depth, Move best, int32_t score,
     p.depth = depth;
     p.best = best;
     p.score = score;
-    p.nodes = nodesSoFar() - firstNode;
+    p.nodes = nodesSearched() - firstNode;
     p.elapsedMs = clockMillis() - turnStartClock;
     p.finished = finished;
     p.line = expectedLine(b, best, depth);
@@ -56,7 +53,7 @@ void adaptSettings(int64_t timeLeft, int stones) {
 void think(Move& out, Board& b) {
     turnStartClock = clockMillis();
     searchAborted = false;
-    const uint64_t firstNode = nodesSoFar();
+    const uint64_t firstNode = nodesSearched();
 
     // The centre of an empty board.
     const int stones = b.stoneCount();

@@ -259,6 +259,14 @@ function refresh() {
   save();
 }
 
+// Back to the newest position, with nothing left of the last search or hint.
+function showNewest() {
+  state.view = null;
+  state.hint = null;
+  state.said = '';
+  clearAnalysis();
+}
+
 function clearAnalysis() {
   state.search = null;
   state.rows = [];
@@ -347,11 +355,8 @@ function play(square) {
   if (state.task === 'analyse') stopEngine();
   const { game } = state;
   if (shown() < game.moves.length) game.truncate(shown());
-  state.view = null;
+  showNewest();
   game.play(square);
-  state.hint = null;
-  state.said = '';
-  clearAnalysis();
   engineTurn();
 }
 
@@ -434,10 +439,7 @@ function newGame(event) {
   state.game = new Game(size);
   state.cursor = { x: Math.floor(size / 2), y: Math.floor(size / 2) };
   readSettings();
-  state.view = null;
-  state.hint = null;
-  state.said = '';
-  clearAnalysis();
+  showNewest();
   $('setup-message').textContent = '';
   engineTurn();
 }
@@ -457,10 +459,7 @@ function undo() {
     if (target === null) return;
     game.truncate(target);
   }
-  state.view = null;
-  state.hint = null;
-  state.said = '';
-  clearAnalysis();
+  showNewest();
   refresh();
 }
 
@@ -508,10 +507,7 @@ function setUp() {
   state.game = result.game;
   state.human = engineNext ? 1 - result.game.toMove : result.game.toMove;
   $('first').value = state.human === 0 ? 'you' : 'engine';
-  state.view = null;
-  state.hint = null;
-  state.said = '';
-  clearAnalysis();
+  showNewest();
   message.classList.add('ok');
   message.textContent = `Set up ${countOf(result.game.moves.length, 'move')} on ${size} × ${size}; you play ${colourOf(state.human)}` +
       (engineNext ? '; Quintet moves next.' : '.');
@@ -596,8 +592,8 @@ window.addEventListener('hashchange', () => {
   const linked = gameFromLink(location.hash);
   if (!linked || location.href === linkOf()) return;
   stopEngine();
-  Object.assign(state, { game: linked.game, human: linked.human, view: null, hint: null, said: '' });
-  clearAnalysis();
+  Object.assign(state, { game: linked.game, human: linked.human });
+  showNewest();
   $('size').value = String(linked.game.size);
   refresh();
 });
