@@ -104,8 +104,7 @@ int main(int argc, char** argv) {
         searchNodeCount = threatNodeCount = 0;
 
         const auto start = std::chrono::steady_clock::now();
-        Move chosen = NoMove;
-        think(chosen, *board);
+        const Move chosen = think(*board).move;
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count();

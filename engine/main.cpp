@@ -11,6 +11,6 @@ int main() {
     std::ios::sync_with_stdio(false);
     initEngine();
     ProtocolSession session;
-    runCommandLoop(session, readStandardInput, std::cout);
+    runCommandLoop(session, readStandardInput, std::cout, pollStandardInput);
     return 0;
 }

@@ -48,38 +48,62 @@ TEST(BadInput, ClearRepliesAndTheEngineGoesOn) {
         std::string input;
         std::vector<std::string> replies;  // MOVE stands for any square of the board
     } cases[] = {
-        {"number too large for 64 bits", "START 99999999999999999999\n", {"ERROR"}},
+        {"number too large for 64 bits", "START 99999999999999999999\n", {"ERROR bad board size"}},
         {"number that wraps to a square in 32 bits",
          "START 15\nTURN 4294967303,7\n",
-         {"OK", "ERROR"}},
-        {"negative coordinate", "START 15\nTURN -1,3\n", {"OK", "ERROR"}},
+         {"OK", "ERROR bad square"}},
+        {"negative coordinate", "START 15\nTURN -1,3\n", {"OK", "ERROR square off the board"}},
         {"plus signs", "START 15\nTURN +3,+3\n", {"OK", MOVE}},
-        {"negative size", "START -15\n", {"ERROR"}},
-        {"sign without digits", "START -\nSTART 15\n", {"ERROR", "OK"}},
+        {"negative size", "START -15\n", {"ERROR unsupported board size -15"}},
+        {"sign without digits", "START -\nSTART 15\n", {"ERROR bad board size", "OK"}},
         {"empty lines", "\n\n\r\n\n\r\r\n", {}},
         {"200 000 blank lines before a command", std::string(200000, '\n') + "START 15\n", {"OK"}},
         {"200 000 blank lines in a block",
          "START 15\nBOARD\n7,7,2\n" + std::string(200000, '\n') + "DONE\n",
          {"OK", MOVE}},
-        {"a word of a megabyte", std::string(1 << 20, 'X') + "\nSTART 15\n", {"OK"}},
+        {"a word of a megabyte",
+         std::string(1 << 20, 'X') + "\nSTART 15\n",
+         {"UNKNOWN command too long", "OK"}},
         {"a number of a megabyte",
          "START " + std::string(1 << 20, '1') + "\nSTART 15\n",
-         {"ERROR", "OK"}},
-        {"NUL inside a command word", "TU\0RN 7,7\nSTART 15\n"s, {"OK"}},
-        {"NUL words in a block", "START 15\nBOARD\n\0\0\nDONE\n"s, {"OK", "ERROR", "7,7"}},
-        {"high bytes", "\xff\xfe START 15\nstart\xc3\xa9 15\n\x80\n", {"OK"}},
+         {"ERROR bad board size", "OK"}},
+        {"a block line of a megabyte",
+         "START 15\nBOARD\n" + std::string(1 << 20, '7') + "\n7,7,2\nDONE\n",
+         {"OK", "ERROR line too long", MOVE}},
+        {"NUL inside a command word", "TU\0RN 7,7\nSTART 15\n"s, {"UNKNOWN command TU?RN", "OK"}},
+        {"NUL words in a block",
+         "START 15\nBOARD\n\0\0\nDONE\n"s,
+         {"OK", "ERROR bad board line", "7,7"}},
+        {"high bytes",
+         "\xff\xfe START 15\nstart\xc3\xa9 15\n\x80\n",
+         {"UNKNOWN command ??", "UNKNOWN command start??", "UNKNOWN command ?"}},
         {"block cut off by the end of input", "START 15\nBOARD\n1,1,1\n2,2,2", {"OK"}},
         {"block repeated", "START 15\nBOARD\n1,1,1\nDONE\nBOARD\n2,2,2\nDONE\n", {"OK", MOVE}},
-        {"takeback on an empty board", "START 15\nTAKEBACK 0,0\n", {"OK", "ERROR"}},
-        {"takeback without a square", "START 15\nTAKEBACK\nRESTART\n", {"OK", "ERROR", "OK"}},
+        {"END inside a block", "START 15\nBOARD\n1,1,2\nEND\nDONE\nBEGIN\n", {"OK"}},
+        {"takeback on an empty board",
+         "START 15\nTAKEBACK 0,0\n",
+         {"OK", "ERROR not the newest stone"}},
+        {"takeback without a square",
+         "START 15\nTAKEBACK\nRESTART\n",
+         {"OK", "ERROR bad square", "OK"}},
         {"info value missing at the end", "INFO timeout_turn", {}},
         {"info value missing before a command", "INFO time_left\nSTART 15\n", {"OK"}},
         {"info with an unknown key", "INFO colour 12\nSTART 15\n", {"OK"}},
         {"info value too large", "INFO timeout_turn 99999999999\nSTART 15\n", {"OK"}},
-        // What follows the three numbers of a line is not read; the last stone is the engine's.
+        {"info folder without a value", "INFO folder\nSTART 15\n", {"OK"}},
+        {"info folder with blanks", "INFO folder C:\\Tournament End\nSTART 15\n", {"OK"}},
+        {"info folder of a megabyte",
+         "INFO folder " + std::string(1 << 20, 'f') + "\nSTART 15\n",
+         {"OK"}},
+        // A line of numbers ends with its last number: a stone line's fourth number or trailing
+        // letters make it bad; the last stone read is the engine's.
         {"board lines with junk",
-         "START 15\nBOARD\n1,1,1,9,9\nx\n,,,\nDONE\n",
-         {"OK", "ERROR", "ERROR"}},
+         "START 15\nBOARD\n1,1,1,9,9\n4,4,2x\n3 , 3 , 1\nx\n,,,\nDONE\n",
+         {"OK", "ERROR bad board line", "ERROR bad board line", "ERROR bad board line",
+          "ERROR bad board line"}},
+        {"a swap2 block of four stones",
+         "START 15\nSWAP2BOARD\n7,7\n8,8\n6,6\n5,5\nDONE\n",
+         {"OK", "ERROR swap2 takes none, three or five stones"}},
     };
     for (const auto& c : cases) {
         initSettings();
@@ -131,9 +155,9 @@ TEST(BadInput, TurnOnEverySquareOfAFullBoard) {
     initSettings();
     ProtocolSession session;
     const std::vector<std::string> block = run(session, fullSixBoard());
-    EXPECT_EQ(block, (std::vector<std::string>{"OK", "ERROR"}));  // no square left to answer
+    EXPECT_EQ(block, (std::vector<std::string>{"OK", "ERROR no empty square left"}));
     const std::vector<std::string> turns = run(session, turnOnEverySquare());
-    EXPECT_EQ(turns, std::vector<std::string>(36, "ERROR"));
+    EXPECT_EQ(turns, std::vector<std::string>(36, "ERROR square taken"));
     EXPECT_EQ(session.board->stoneCount(), 36);
     EXPECT_EQ(run(session, "RESTART\nBEGIN\n"), (std::vector<std::string>{"OK", "3,3"}));
     initSettings();

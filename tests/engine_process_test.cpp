@@ -87,6 +87,6 @@ TEST(EngineProcess, AnswersEveryCommand) {
         ASSERT_EQ(std::sscanf(lines[i].c_str(), "%d,%d", &x, &y), 2) << lines[i];
         EXPECT_TRUE(x >= 0 && x < 15 && y >= 0 && y < 15) << lines[i];
     }
-    EXPECT_EQ(lines[7], "ERROR");
+    EXPECT_EQ(lines[7], "ERROR unsupported board size 5");
     EXPECT_EQ(r.out.find('\r'), std::string::npos) << "replies end in a plain newline";
 }

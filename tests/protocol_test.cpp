@@ -55,10 +55,26 @@ TEST_F(CommandLoopTest, StartAcceptsSixToTwentyTwo) {
         const char* reply;
         int boardSize;
     } cases[] = {
-        {"START 15", "OK", 15},    {"start 15", "OK", 15},    {"Start 15", "OK", 15},
-        {"START 6", "OK", 6},      {"START 22", "OK", 22},    {"START 20\r\n", "OK", 20},
-        {"START 5", "ERROR", 15},  {"START 31", "ERROR", 15}, {"START 23", "ERROR", 15},
-        {"START 30", "ERROR", 15}, {"START -1", "ERROR", 15}, {"START x", "ERROR", 15},
+        {"START 15", "OK", 15},
+        {"start 15", "OK", 15},
+        {"Start 15", "OK", 15},
+        {"START 6", "OK", 6},
+        {"START 22", "OK", 22},
+        {"START 20\r\n", "OK", 20},
+        {"start 15 15", "OK", 15},
+        {"RECTSTART 20,20", "OK", 20},
+        {"rectstart 12 , 12", "OK", 12},
+        {"START 5", "ERROR unsupported board size 5", 15},
+        {"START 31", "ERROR unsupported board size 31", 15},
+        {"START 23", "ERROR unsupported board size 23", 15},
+        {"START 30", "ERROR unsupported board size 30", 15},
+        {"START -1", "ERROR unsupported board size -1", 15},
+        {"START x", "ERROR bad board size", 15},
+        {"START 15x", "ERROR bad board size", 15},
+        {"START 15 20", "ERROR only square boards are played", 15},
+        {"RECTSTART 15,20", "ERROR only square boards are played", 15},
+        {"RECTSTART 23,23", "ERROR unsupported board size 23", 15},
+        {"RECTSTART 15", "ERROR bad board size", 15},
     };
     for (const auto& c : cases) {
         initSettings();
@@ -75,8 +91,12 @@ TEST_F(CommandLoopTest, StartAcceptsSixToTwentyTwo) {
 TEST_F(CommandLoopTest, FailedStartResetsButKeepsTheSize) {
     send("START 15\nTURN 3,3\n");
     ASSERT_EQ(board().stoneCount(), 2);
-    EXPECT_EQ(send("START 25\n"), Lines{"ERROR"});
+    EXPECT_EQ(send("START 25\n"), Lines{"ERROR unsupported board size 25"});
     EXPECT_EQ(board().stoneCount(), 0);
+    send("TURN 3,3\n");
+    ASSERT_EQ(board().stoneCount(), 2);
+    EXPECT_EQ(send("START 99999999999\n"), Lines{"ERROR bad board size"});
+    EXPECT_EQ(board().stoneCount(), 0) << "a size too large to read empties the board too";
     EXPECT_EQ(board().size, 15);
     EXPECT_EQ(EngineSettings.boardSize, 15);
 }
@@ -96,7 +116,7 @@ TEST_F(CommandLoopTest, ANewBoardSizeStartsWithEmptyCaches) {
     ASSERT_GT(transpositionEntries(), 0u);
     EXPECT_EQ(send("START 20\n"), Lines{"OK"});
     EXPECT_GT(transpositionEntries(), 0u) << "the same size keeps them";
-    EXPECT_EQ(send("START 99\n"), Lines{"ERROR"});
+    EXPECT_EQ(send("START 99\n"), Lines{"ERROR unsupported board size 99"});
     EXPECT_GT(transpositionEntries(), 0u) << "a refused size changes nothing";
 
     EXPECT_EQ(send("START 15\n"), Lines{"OK"});
@@ -112,7 +132,7 @@ TEST_F(CommandLoopTest, ANewBoardSizeStartsWithEmptyCaches) {
 TEST_F(CommandLoopTest, SizeStaysFifteenUntilTheFirstStart) {
     EXPECT_EQ(board().size, 20);
     EXPECT_EQ(EngineSettings.boardSize, 15);
-    EXPECT_EQ(send("TURN 15,0\n"), Lines{"ERROR"});
+    EXPECT_EQ(send("TURN 15,0\n"), Lines{"ERROR square off the board"});
 }
 
 TEST_F(CommandLoopTest, BeginOnAnEmptyBoardAnswersTheCentre) {
@@ -124,8 +144,8 @@ TEST_F(CommandLoopTest, BeginOnAnEmptyBoardAnswersTheCentre) {
 
 TEST_F(CommandLoopTest, TurnChecksRangeAndEmptiness) {
     send("START 15\n");
-    EXPECT_EQ(send("TURN 15,0\n"), Lines{"ERROR"});
-    EXPECT_EQ(send("TURN 0,-1\n"), Lines{"ERROR"});
+    EXPECT_EQ(send("TURN 15,0\n"), Lines{"ERROR square off the board"});
+    EXPECT_EQ(send("TURN 0,-1\n"), Lines{"ERROR square off the board"});
     EXPECT_EQ(board().stoneCount(), 0);
 
     Lines r = send("TURN 14,14\n");
@@ -133,7 +153,7 @@ TEST_F(CommandLoopTest, TurnChecksRangeAndEmptiness) {
     EXPECT_EQ(square(14, 14), Stone1);
     expectPlayedMove(r[0], 2);
 
-    EXPECT_EQ(send("TURN 14,14\n"), Lines{"ERROR"});
+    EXPECT_EQ(send("TURN 14,14\n"), Lines{"ERROR square taken"});
     EXPECT_EQ(board().stoneCount(), 2);
     EXPECT_EQ(checkBoard(board()), "");
 }
@@ -150,17 +170,52 @@ TEST_F(CommandLoopTest, SeparatorIsAnyNonBlankByte) {
 
 TEST_F(CommandLoopTest, UnreadableNumbersAreRejectedWithTheRestOfTheLine) {
     send("START 15\n");
-    EXPECT_EQ(send("TURN a,b 7,7\nRESTART\n"), (Lines{"ERROR", "OK"}));
-    EXPECT_EQ(send("TURN 3,\nRESTART\n"), (Lines{"ERROR", "OK"}));
-    EXPECT_EQ(send("TURN 99999999999,1\n"), Lines{"ERROR"});
-    EXPECT_EQ(send("TAKEBACK x\n"), Lines{"ERROR"});
+    const Lines bad{"ERROR bad square"};
+    EXPECT_EQ(send("TURN a,b 7,7\nRESTART\n"), (Lines{"ERROR bad square", "OK"}));
+    EXPECT_EQ(send("TURN 3,\nRESTART\n"), (Lines{"ERROR bad square", "OK"}));
+    EXPECT_EQ(send("TURN\n7,7\nRESTART\n"), (Lines{"ERROR bad square", "UNKNOWN command 7,7", "OK"}))
+        << "a command's arguments are on its own line";
+    EXPECT_EQ(send("TURN 99999999999,1\n"), bad);
+    EXPECT_EQ(send("TURN 7,7x\n"), bad);
+    EXPECT_EQ(send("TURN 7,7,1\n"), bad);
+    EXPECT_EQ(send("TAKEBACK x\n"), bad);
     EXPECT_EQ(board().stoneCount(), 0);
 }
 
-TEST_F(CommandLoopTest, UnknownWordsAreIgnoredWithoutReply) {
-    EXPECT_EQ(send("STARTX 15\nSTAR 15\nTURN7,7\nhello\n"), Lines{});
-    EXPECT_EQ(board().stoneCount(), 0);
-    EXPECT_EQ(EngineSettings.boardSize, 15);
+// A word that is no command gets one UNKNOWN line, and the rest of its line goes with it;
+// the commands without a reply stay silent.
+TEST_F(CommandLoopTest, UnknownWordsAreAnsweredUnknown) {
+    const struct {
+        std::string input;
+        Lines replies;
+    } cases[] = {
+        {"STARTX 15\nSTAR 15\nTURN7,7\nhello\n",
+         {"UNKNOWN command STARTX", "UNKNOWN command STAR", "UNKNOWN command TURN7,7",
+          "UNKNOWN command hello"}},
+        {"PLAY 7,7 START 15\nRESTART\n", {"UNKNOWN command PLAY", "OK"}},
+        {"yxbalance 3\nyxdatabase x\n", {"UNKNOWN command yxbalance", "UNKNOWN command yxdatabase"}},
+        {"\x01\xff\n", {"UNKNOWN command ??"}},
+        {std::string(40, 'Q') + "\n", {"UNKNOWN command " + std::string(32, 'Q') + "..."}},
+        {"INFO\nINFO bogus 7\nyxboard\nDONE\nyxhashclear\nyxstop\nEND\n", {}},
+    };
+    for (const auto& c : cases) {
+        session = ProtocolSession{};
+        EXPECT_EQ(send(c.input), c.replies) << c.input;
+        EXPECT_EQ(board().stoneCount(), 0);
+        EXPECT_EQ(EngineSettings.boardSize, 15);
+    }
+}
+
+TEST_F(CommandLoopTest, TheGuiExtensions) {
+    const Lines info = send("YXSHOWINFO\n");
+    EXPECT_EQ(info, (Lines{"MESSAGE INFO MAX_THREAD_NUM 1", "MESSAGE INFO MAX_HASH_SIZE 18"}))
+        << "the caches are emptied at 270 MiB: 2^18 KB is the largest whole power";
+    EXPECT_EQ(send("yxshowforbid\n"), Lines{"FORBID ."}) << "nothing is forbidden in freestyle";
+    send("START 15\nBOARD\n7,7,2\nDONE\n");
+    ASSERT_GT(transpositionEntries(), 0u);
+    EXPECT_EQ(send("yxhashclear\n"), Lines{});
+    EXPECT_EQ(transpositionEntries(), 0u);
+    EXPECT_EQ(bestMoveEntries(), 0u);
 }
 
 TEST_F(CommandLoopTest, AboutAnswersOneLine) {
@@ -197,20 +252,26 @@ TEST_F(CommandLoopTest, BoardEndingOnOwnStoneWaitsForTheNextCommand) {
 
 TEST_F(CommandLoopTest, BoardRejectsBadLinesAndGoesOn) {
     send("START 15\n");
-    const Lines r = send("BOARD\n3,3,7\n1,x,1\n4,4\n15,0,1\n1,1,1\n1,1,2\n2,2,2\nDONE\n");
-    ASSERT_EQ(r.size(), 6u);
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(r[i], "ERROR") << i;
+    const Lines r = send(
+        "BOARD\n3,3,7\n1,x,1\n4,4\n15,0,1\n1,1,1\n1,1,2\n3,3,1,9\n4,4,2x\n5 , 5 , 2\n"
+        "DONE\n");
+    const Lines errors = {"ERROR field must be 1, 2 or 3", "ERROR bad board line",
+                          "ERROR bad board line",          "ERROR square off the board",
+                          "ERROR square given twice",      "ERROR bad board line",
+                          "ERROR bad board line"};
+    ASSERT_EQ(r.size(), errors.size() + 1);
+    for (size_t i = 0; i < errors.size(); ++i) EXPECT_EQ(r[i], errors[i]) << i;
     EXPECT_EQ(square(1, 1), Stone1);
-    EXPECT_EQ(square(2, 2), Stone2);
-    EXPECT_EQ(square(3, 3), Empty);
-    expectPlayedMove(r[5], 1);
+    EXPECT_EQ(square(5, 5), Stone2) << "blanks around the separators, as in TURN";
+    EXPECT_EQ(board().stoneCount(), 3) << "the two stones read, and the engine's";
+    expectPlayedMove(r.back(), 1);
 }
 
 TEST_F(CommandLoopTest, EmptyBoardBlockIsAnsweredLikeBegin) {
     send("START 15\n");
     EXPECT_EQ(send("BOARD\nDONE\n"), Lines{"7,7"});
     EXPECT_EQ(square(7, 7), Stone1);
-    EXPECT_EQ(send("BOARD\n15,15,1\nDONE\n"), (Lines{"ERROR", "7,7"}));
+    EXPECT_EQ(send("BOARD\n15,15,1\nDONE\n"), (Lines{"ERROR square off the board", "7,7"}));
 }
 
 TEST_F(CommandLoopTest, BoardStonesInAnyOrderKeepTheirOwners) {
@@ -239,7 +300,7 @@ TEST_F(CommandLoopTest, BoardStonesInAnyOrderKeepTheirOwners) {
         Lines r = send(block);
         if (!c.engineMoves) {
             EXPECT_EQ(r, Lines{}) << c.block;
-            r = send("RESTARTX\n");  // any word places the pending stones
+            r = send("INFO time_left 100000\n");  // any command places the pending stones
         }
         for (auto [xy, owner] : c.expected)
             EXPECT_EQ(square(xy, xy), owner) << c.block << " " << xy;
@@ -255,15 +316,16 @@ TEST_F(CommandLoopTest, TakebackRemovesTheNamedNewestStone) {
     send("START 15\n");
     const Lines r = send("TURN 7,7\n");
     ASSERT_EQ(r.size(), 1u);
-    EXPECT_EQ(send("TAKEBACK 7,7\n"), Lines{"ERROR"});  // not the newest stone
-    EXPECT_EQ(send("TAKEBACK 15,0\n"), Lines{"ERROR"});
+    const Lines notNewest{"ERROR not the newest stone"};
+    EXPECT_EQ(send("TAKEBACK 7,7\n"), notNewest);
+    EXPECT_EQ(send("TAKEBACK 15,0\n"), notNewest);
     EXPECT_EQ(board().stoneCount(), 2);
     EXPECT_EQ(send("TAKEBACK " + r[0] + "\n"), Lines{"OK"});
     EXPECT_EQ(board().stoneCount(), 1);
     EXPECT_EQ(board().sideToMove, 2u);
     EXPECT_EQ(send("TAKEBACK 7,7\n"), Lines{"OK"});
     EXPECT_EQ(board().stoneCount(), 0);
-    EXPECT_EQ(send("TAKEBACK 7,7\n"), Lines{"ERROR"});  // empty board
+    EXPECT_EQ(send("TAKEBACK 7,7\n"), notNewest);  // empty board
     EXPECT_EQ(checkBoard(board()), "");
 }
 
@@ -330,7 +392,7 @@ TEST_F(CommandLoopTest, LargeBoardsPastFourHundredStones) {
             block +=
                 std::to_string(x) + "," + std::to_string(y) + "," + (placed % 2 ? "1" : "2") + "\n";
     block += "DONE\n";
-    send(block + "RESTARTX\n");
+    send(block + "INFO time_left 100000\n");
     ASSERT_EQ(board().stoneCount(), 420);
     const Lines r = send("TURN 20,20\n");
     ASSERT_EQ(r.size(), 1u);
@@ -345,9 +407,51 @@ TEST_F(CommandLoopTest, FullBoardLeavesNoMove) {
     for (int i = 0; i < 36; ++i)
         block +=
             std::to_string(i / 6) + "," + std::to_string(i % 6) + "," + (i % 2 ? "2" : "1") + "\n";
-    EXPECT_EQ(send(block + "DONE\n"), Lines{"ERROR"});
+    EXPECT_EQ(send(block + "DONE\n"), Lines{"ERROR no empty square left"});
     EXPECT_EQ(board().stoneCount(), 36);
-    EXPECT_EQ(send("TURN 0,0\n"), Lines{"ERROR"});
+    EXPECT_EQ(send("TURN 0,0\n"), Lines{"ERROR square taken"});
+}
+
+// Arguments come from their own line: a read that meets a line end fails and leaves it.
+TEST(InputReader, ArgumentsStayOnTheirLine) {
+    InputReader reader("TURN\n7,7 x\r8", true);
+    std::string word;
+    int32_t v = 0;
+    char c = 0;
+    EXPECT_TRUE(reader.readWord(word));
+    EXPECT_FALSE(reader.readInt32(v));
+    EXPECT_FALSE(reader.readSeparator(c));
+    EXPECT_FALSE(reader.readWordOnLine(word));
+    EXPECT_TRUE(reader.atLineEnd());
+    reader.skipRestOfLine();
+    EXPECT_TRUE(reader.lineEnded());
+    EXPECT_TRUE(reader.readInt32(v) && reader.readSeparator(c) && reader.readInt32(v));
+    EXPECT_TRUE(reader.argumentEnds());
+    EXPECT_FALSE(reader.atLineEnd()) << "x is still on the line";
+    std::string rest;
+    EXPECT_TRUE(reader.readRestOfLine(rest));
+    EXPECT_EQ(rest, "x");
+    EXPECT_TRUE(reader.readInt32(v));
+    EXPECT_EQ(v, 8);
+    EXPECT_FALSE(reader.starved());
+}
+
+// A unit reads at most MaxUnitBytes: further, every read fails as overlong, arrived or not.
+TEST(InputReader, AUnitReadsAtMostItsLimit) {
+    for (bool closed : {true, false}) {
+        const std::string text = std::string(MaxUnitBytes + 10, 'X') + " 15\n";
+        InputReader reader(text, closed);
+        reader.startUnit();
+        std::string word;
+        EXPECT_FALSE(reader.readWord(word));
+        EXPECT_TRUE(reader.overlong());
+        EXPECT_FALSE(reader.starved());
+        EXPECT_EQ(reader.position(), MaxUnitBytes);
+    }
+    InputReader fits(std::string(MaxUnitBytes - 1, '1') + "\n", true);
+    fits.startUnit();
+    std::string word;
+    EXPECT_TRUE(fits.readWord(word));
 }
 
 TEST(InputReader, NumbersAndWords) {
@@ -396,10 +500,16 @@ TEST(InputReader, ReadsThatRunIntoInputStillToComeFail) {
              char c = 0;
              return r.readWord(w) && r.readInt32(v) && r.readSeparator(c) && r.readInt32(v);
          }},
-        {"x",
+        {"INFO folder C:\\Tournament",
          [](InputReader& r) {
-             r.skipRestOfLine();
-             return true;
+             std::string w;
+             return r.readWord(w) && r.readWord(w) && r.readRestOfLine(w);
+         }},
+        {"START 15 ",
+         [](InputReader& r) {
+             std::string w;
+             int32_t v = 0;
+             return r.readWord(w) && r.readInt32(v) && r.atLineEnd();
          }},
     };
     for (const auto& c : cases) {

@@ -51,8 +51,7 @@ protected:
     Move thinkOn(Board& b) {
         const PositionHash hash = b.hash;
         const size_t stones = b.moveHistory.size();
-        Move m = NoMove;
-        think(m, b);
+        const Move m = think(b).move;
         EXPECT_EQ(b.hash, hash);
         EXPECT_EQ(b.moveHistory.size(), stones);
         EXPECT_EQ(checkBoard(b), "");
@@ -276,7 +275,7 @@ std::vector<Report> reportsOf(Board& b, int depth, int64_t timeLeft, int64_t ste
     searchProgress = [&](const SearchProgress& p) {
         reports.push_back(Report{p.depth, p.best, p.score, p.nodes, p.finished});
     };
-    think(played, b);
+    played = think(b).move;
     searchProgress = nullptr;
     return reports;
 }

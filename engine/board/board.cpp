@@ -94,6 +94,28 @@ void addProximity(Board& b, int x, int y) {
     b.nearBits[x + 2] |= ringBit(x + 2, y - 2) | ringBit(x + 2, y) | ringBit(x + 2, y + 2);
 }
 
+// The shapes of every square of the playing area from the lines as they stand.
+void computeShapes(Board& b) {
+    for (int x = b.margin; x < b.limit; ++x)
+        for (int y = b.margin; y < b.limit; ++y) {
+            const SquareLines lines = linesThrough(b, x, y);
+            for (int d = 0; d < DirectionCount; ++d)
+                b.shapes[x][y].line[d] = shapeAt(*lines.words[d], lines.positions[d]);
+        }
+}
+
+// Turns an empty playing-area square into a blocked one, or back.
+void toggleBlocked(Board& b, Move m) {
+    const uint64_t bit = uint64_t{1} << m.y;
+    const bool blocking = b.squares[m.x][m.y] == Empty;
+    b.squares[m.x][m.y] = blocking ? Border : Empty;
+    b.emptyBits[m.x] = blocking ? b.emptyBits[m.x] & ~bit : b.emptyBits[m.x] | bit;
+    b.hash ^= ZobristKeys[m.x][m.y][Border];
+    const SquareLines lines = linesThrough(b, m.x, m.y);
+    for (int d = 0; d < DirectionCount; ++d)
+        *lines.words[d] ^= LineWord{Border} << (2 * lines.positions[d]);
+}
+
 }  // namespace
 
 Board::Board(int n) {
@@ -131,12 +153,7 @@ Board::Board(int n) {
             }
         }
     }
-    for (int x = margin; x < limit; ++x)
-        for (int y = margin; y < limit; ++y) {
-            const SquareLines lines = linesThrough(*this, x, y);
-            for (int d = 0; d < DirectionCount; ++d)
-                shapes[x][y].line[d] = shapeAt(*lines.words[d], lines.positions[d]);
-        }
+    computeShapes(*this);
 }
 
 namespace {
@@ -275,6 +292,19 @@ void unmake(Board& b) {
 void reset(Board& b) {
     while (!b.moveHistory.empty()) unmake(b);
     b.sideToMove = 1;
+}
+
+void setBlockedSquares(Board& b, const std::vector<Move>& squares) {
+    QUINTET_ASSERT(b.moveHistory.empty());
+    if (squares.empty() && b.blocked.empty()) return;
+    for (Move m : b.blocked) toggleBlocked(b, m);
+    b.blocked.clear();
+    for (Move m : squares) {
+        if (!b.inPlayingArea(m.x, m.y) || b.squares[m.x][m.y] != Empty) continue;
+        toggleBlocked(b, m);
+        b.blocked.push_back(m);
+    }
+    computeShapes(b);
 }
 
 }  // namespace quintet

@@ -77,6 +77,9 @@ struct Board {
     // nearBits; the newer ones wait for updateShapes. Most positions a search visits are never
     // asked for their moves, and their stones never pay for the forty lookups.
     size_t shapedStones = 0;
+    // Squares of the playing area that nobody may play on (a manager's field 3): they hold
+    // Border, stop lines like the edge and add their own key to the hash.
+    std::vector<Move> blocked;
 
     explicit Board(int n);
     Board(const Board&) = delete;
@@ -148,5 +151,8 @@ void updateShapes(Board& b);
 void unmake(Board& b);
 // Removes every stone, newest first.
 void reset(Board& b);
+// Makes exactly these squares of the playing area unplayable, on a board without stones (an
+// empty list frees them all).
+void setBlockedSquares(Board& b, const std::vector<Move>& squares);
 
 }  // namespace quintet

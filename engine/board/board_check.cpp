@@ -13,6 +13,12 @@ std::string at(const char* what, int x, int y) {
     return std::string(what) + " at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
 }
 
+bool isBlocked(const Board& b, int x, int y) {
+    for (Move m : b.blocked)
+        if (m.x == x && m.y == y) return true;
+    return false;
+}
+
 }  // namespace
 
 std::string checkBoard(const Board& b) {
@@ -20,7 +26,8 @@ std::string checkBoard(const Board& b) {
     for (int x = 0; x < n; ++x)
         for (int y = 0; y < n; ++y) {
             const CellState s = b.squares[x][y];
-            if (b.inPlayingArea(x, y) ? s > Stone2 : s != Border) return at("square", x, y);
+            if (b.inPlayingArea(x, y) ? s > Stone2 && !isBlocked(b, x, y) : s != Border)
+                return at("square", x, y);
         }
 
     for (int d = 0; d < DirectionCount; ++d) {
@@ -50,6 +57,7 @@ std::string checkBoard(const Board& b) {
     for (auto& column : proximity)
         for (int& p : column) p = 0;
     PositionHash hash = 0;
+    for (Move m : b.blocked) hash ^= ZobristKeys[m.x][m.y][Border];
     int stones = 0;
     for (int x = 0; x < n; ++x)
         for (int y = 0; y < n; ++y) {

@@ -15,7 +15,8 @@ struct KeyGenerator {
     }
 };
 
-// Keys indexed [x][y][slot]; slot 1 is player 1's stone, slot 2 player 2's, 0 and 3 unused.
+// Keys indexed [x][y][slot]; slot 1 is player 1's stone, slot 2 player 2's, 3 a blocked square
+// (Border), 0 unused.
 extern uint64_t ZobristKeys[64][64][4];
 
 void buildZobristKeys();

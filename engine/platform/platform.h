@@ -37,4 +37,8 @@ void prepareStandardStreams();
 // bytes, into buffer; 0 at the end of the input (or when it cannot be read).
 size_t readStandardInput(char* buffer, size_t capacity);
 
+// Copies what standard input holds, up to capacity bytes, into buffer without waiting, and
+// returns how many (0 when nothing has arrived); closed is set once the input has ended.
+size_t pollStandardInput(char* buffer, size_t capacity, bool& closed);
+
 }  // namespace quintet

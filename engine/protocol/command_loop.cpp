@@ -4,9 +4,13 @@
 #include <string>
 
 #include "protocol/input_reader.h"
+#include "protocol/replies.h"
 #include "protocol/settings.h"
 #include "quintet_version.h"
 #include "search/caches.h"
+#include "search/expected_line.h"
+#include "search/stop.h"
+#include "search/swap2.h"
 #include "search/think.h"
 
 namespace quintet {
@@ -25,35 +29,28 @@ Move boardSquare(int32_t x, int32_t y) {
     return Move{static_cast<uint8_t>(x + BorderWidth), static_cast<uint8_t>(y + BorderWidth)};
 }
 
-std::string squareText(Move m) {
-    return std::to_string(m.x - BorderWidth) + "," + std::to_string(m.y - BorderWidth);
+std::string upperCase(std::string word) {
+    for (char& c : word)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return word;
 }
 
-std::string scoreText(int32_t score) {
-    return score == WinScore ? "win" : score == LossScore ? "loss" : std::to_string(score);
-}
+// The most moves yxnbest ranks: the deepest iteration keeps 24 root moves.
+constexpr int32_t MostRankedMoves = 20;
 
-std::string progressLine(const SearchProgress& p) {
-    std::string line = "MESSAGE depth " + std::to_string(p.depth) + " move " + squareText(p.best) +
-                       " score " + scoreText(p.score) + " nodes " + std::to_string(p.nodes) +
-                       " time " + std::to_string(p.elapsedMs) + " pv";
-    for (Move m : p.line) line += " " + squareText(m);
-    return line;
-}
-
-std::string candidatesLine(const SearchProgress& p) {
-    std::string line = "MESSAGE candidates depth " + std::to_string(p.depth);
-    for (const ScoredMove& c : p.candidates)
-        line += " " + squareText(c.move) + " " + scoreText(c.score);
-    return line;
-}
+using Block = ProtocolSession::Block;
 
 }  // namespace
 
-// Runs one unit of input for a session: a command with its arguments, or one line of a BOARD
-// block. Every read comes before anything changes, so a unit that runs out of input (the
-// reader starves) has changed nothing that running it again would not change the same way;
-// its replies wait in `replies` until the session sees it complete.
+// Runs one unit of input for a session: a command with its arguments, or one line of a block.
+// Every read comes before anything changes, so a unit that runs out of input (the reader
+// starves) has changed nothing that running it again would not change the same way; its
+// replies wait in `replies` until the session sees it complete.
+//
+// A command's arguments are read from its own line. Each number of a square or a stone line is
+// read as an optional sign and digits, the numbers joined by any single byte other than a blank
+// (7,7 and 7 , 7 and 7;7 read alike), and the last one must be followed by a blank: 7,7x and
+// 7,7,1 are not a square. A line that cannot be read is refused with the rest of it.
 class CommandRunner {
 public:
     CommandRunner(ProtocolSession& session, InputReader& reader, std::vector<std::string>& replies)
@@ -61,25 +58,39 @@ public:
 
     // False when there was no unit to run: the input ended (or has not arrived yet).
     bool runUnit() {
-        if (s_.inBoardBlock_) return runBoardLine();
-        std::string command;
-        if (!reader_.readWord(command)) return false;
-        for (char& c : command)
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        placePendingStones();
-        if (command == "END") {
-            reset(board());
-            s_.ended_ = true;
+        reader_.startUnit();
+        if (s_.block_ != Block::None) return runBlockLine();
+        std::string word;
+        if (!reader_.readWord(word)) {
+            if (!reader_.overlong()) return false;
+            reply("UNKNOWN command too long");
+            dropLine();
             return true;
         }
-        if (command == "BOARD") runBoard();
+        const std::string command = upperCase(word);
+        placePendingStones();
+        if (command == "END") return end();
+        if (command == "BOARD") startBlock(Block::Board);
+        else if (command == "YXBOARD") startBlock(Block::YxBoard);
+        else if (command == "SWAP2BOARD") startBlock(Block::Swap2);
         else if (command == "START") runStart();
+        else if (command == "RECTSTART") runRectStart();
         else if (command == "RESTART") runRestart();
         else if (command == "TAKEBACK") runTakeback();
-        else if (command == "BEGIN") runBegin();
+        else if (command == "BEGIN") playEngineMove();
         else if (command == "TURN") runTurn();
         else if (command == "INFO") runInfo();
         else if (command == "ABOUT") reply(AboutLine);
+        else if (command == "YXSTOP") {
+            // Outside a search there is nothing to stop.
+        } else if (command == "YXHASHCLEAR") clearAllCaches();
+        else if (command == "YXSHOWINFO") runShowInfo();
+        else if (command == "YXNBEST") runBestMoves();
+        else if (command == "YXSHOWFORBID") reply("FORBID .");
+        else {
+            reply("UNKNOWN command " + quotedWord(word));
+            dropLine();
+        }
         return true;
     }
 
@@ -96,133 +107,227 @@ private:
         replies_.clear();
     }
 
+    // The rest of a refused line goes, also what of it has not arrived yet.
+    void dropLine() {
+        reader_.skipRestOfLine();
+        if (!reader_.lineEnded()) s_.discarding_ = true;
+    }
+
+    void refuse(std::string why) {
+        reply("ERROR " + std::move(why));
+        dropLine();
+    }
+
+    bool end() {
+        reset(board());
+        s_.ended_ = true;
+        return true;
+    }
+
     void placePendingStones() {
         if (!s_.replayPending) return;
         reset(board());
+        setBlockedSquares(board(), s_.pendingBlocked);
         for (Move m : s_.pendingStones) make(board(), m, board().sideToMove);
         s_.pendingStones.clear();
         s_.pendingWho.clear();
+        s_.pendingBlocked.clear();
         s_.replayPending = false;
     }
 
-    // A number that could not be read: the rest of the line goes with it.
-    void rejectLine() {
-        reader_.skipRestOfLine();
-        reply("ERROR");
+    void clearPending() {
+        s_.pendingStones.clear();
+        s_.pendingWho.clear();
+        s_.pendingBlocked.clear();
+        s_.replayPending = false;
     }
+
+    // A number that ends its argument.
+    bool readArgument(int32_t& value) { return reader_.readInt32(value) && reader_.argumentEnds(); }
 
     bool readSquare(int32_t& x, int32_t& y) {
         char separator = 0;
-        return reader_.readInt32(x) && reader_.readSeparator(separator) && reader_.readInt32(y);
+        return reader_.readInt32(x) && reader_.readSeparator(separator) && readArgument(y);
     }
 
-    void playEngineMove() {
+    // A search on the manager's behalf: its reports when asked for, and the input that arrives
+    // meanwhile watched for YXSTOP and END.
+    template <class Search>
+    SearchResult searching(Search search) {
         if (s_.showDetail != 0)
             searchProgress = [this](const SearchProgress& p) {
                 if (s_.showDetail >= 2 && p.finished) replyNow(candidatesLine(p));
                 replyNow(progressLine(p));
             };
-        Move m = NoMove;
-        think(m, board());
+        s_.startWatching();
+        const SearchResult result = search();
+        inputCheck = nullptr;
         searchProgress = nullptr;
-        if (m == NoMove) return reply("ERROR");
-        make(board(), m, board().sideToMove);
-        reply(squareText(m));
+        if (stopRequest == StopRequest::End) end();
+        return result;
     }
 
-    void runStart() {
-        int32_t n = 0;
-        if (!reader_.readInt32(n)) return rejectLine();
+    // The engine's move, played; with ranked above 1, the best moves with their values first.
+    void playEngineMove(int ranked = 1) {
+        const SearchResult r = searching([&] { return think(board(), ranked); });
+        if (s_.ended_) return;
+        if (r.move == NoMove) return reply("ERROR no empty square left");
+        if (ranked > 1) {
+            for (size_t i = 0; i < r.ranked.size() && i < static_cast<size_t>(ranked); ++i) {
+                const ScoredMove& m = r.ranked[i];
+                reply(rankedMoveLine(static_cast<int>(i + 1), r.depth, m,
+                                     expectedLine(board(), m.move, r.depth)));
+            }
+        }
+        make(board(), r.move, board().sideToMove);
+        reply(squareText(r.move));
+    }
+
+    // A new game of width x height; only square boards of the sizes a board holds are played.
+    // The board is emptied whatever the answer.
+    void startGame(int32_t width, int32_t height) {
         reset(board());
-        // Sizes up to 30 are legal in the protocol, but a line word holds 22 x 22 at most.
-        if (n < MinBoardSize || n > MaxBoardSize) return reply("ERROR");
+        setBlockedSquares(board(), {});
+        if (width != height) return reply("ERROR only square boards are played");
+        if (width < MinBoardSize || width > MaxBoardSize)
+            return reply("ERROR unsupported board size " + std::to_string(width));
         // The caches hold positions of one board size: the hash does not tell sizes apart,
         // and a move list of a larger board names squares beyond the edge of a smaller one.
-        if (n != EngineSettings.boardSize) clearAllCaches();
-        EngineSettings.boardSize = n;
-        s_.board = std::make_unique<Board>(n);
+        if (width != board().size) clearAllCaches();
+        EngineSettings.boardSize = width;
+        s_.board = std::make_unique<Board>(width);
         reply("OK");
+    }
+
+    // START n, or START n n (a board GUI gives width and height).
+    void runStart() {
+        int32_t width = 0, height = 0;
+        const bool read = readArgument(width) &&
+                          (reader_.atLineEnd() ? (height = width, true) : readArgument(height));
+        if (!read) {
+            reset(board());
+            setBlockedSquares(board(), {});
+            return refuse("bad board size");
+        }
+        startGame(width, height);
+    }
+
+    void runRectStart() {
+        int32_t width = 0, height = 0;
+        if (!readSquare(width, height)) {
+            reset(board());
+            setBlockedSquares(board(), {});
+            return refuse("bad board size");
+        }
+        startGame(width, height);
     }
 
     void runRestart() {
         reset(board());
+        setBlockedSquares(board(), {});
         reply("OK");
     }
 
     // Undo in a GUI: only the newest stone can be taken back, and it is named.
     void runTakeback() {
         int32_t x = 0, y = 0;
-        if (!readSquare(x, y)) return rejectLine();
+        if (!readSquare(x, y)) return refuse("bad square");
         const Board& b = board();
         if (!inRange(x, y) || b.moveHistory.empty() ||
             !(b.moveHistory.back().move == boardSquare(x, y)))
-            return reply("ERROR");
+            return reply("ERROR not the newest stone");
         unmake(board());
         reply("OK");
     }
 
-    void runBegin() { playEngineMove(); }
-
     void runTurn() {
         int32_t x = 0, y = 0;
-        if (!readSquare(x, y)) return rejectLine();
-        if (!inRange(x, y)) return reply("ERROR");
+        if (!readSquare(x, y)) return refuse("bad square");
+        if (!inRange(x, y)) return reply("ERROR square off the board");
         const Move m = boardSquare(x, y);
-        if (board().squares[m.x][m.y] != Empty) return reply("ERROR");
+        if (board().squares[m.x][m.y] != Empty) return reply("ERROR square taken");
         make(board(), m, board().sideToMove);
         playEngineMove();
     }
 
-    void runBoard() {
-        s_.pendingStones.clear();
-        s_.pendingWho.clear();
+    void startBlock(Block kind) {
+        clearPending();
         reset(board());
-        s_.replayPending = true;
-        s_.inBoardBlock_ = true;
+        s_.replayPending = kind != Block::Swap2;
+        s_.block_ = kind;
     }
 
-    // One line of a BOARD block. A block cut off by the end of input is dropped: the manager is
-    // gone, nothing is placed and nothing is answered.
-    bool runBoardLine() {
-        std::string line;
-        if (!reader_.readWord(line)) {
-            if (!reader_.starved()) {
-                s_.pendingStones.clear();
-                s_.pendingWho.clear();
-                s_.replayPending = false;
-                s_.inBoardBlock_ = false;
+    // One line of a block: a stone, DONE or END. A block cut off by the end of input is dropped:
+    // the manager is gone, nothing is placed and nothing is answered.
+    bool runBlockLine() {
+        const size_t start = reader_.position();
+        std::string word;
+        if (!reader_.readWord(word)) {
+            if (reader_.starved()) return false;
+            if (reader_.overlong()) {
+                refuse("line too long");
+                return true;
             }
+            clearPending();
+            s_.block_ = Block::None;
             return false;
         }
-        if (line == "DONE") {
-            s_.inBoardBlock_ = false;
-            orderPendingStones();
-            if (s_.pendingWho.empty() || s_.pendingWho.back() == 2) {
-                // The block ended on the opponent's stone (or held none): the engine moves.
-                placePendingStones();
-                runBegin();
-            }
-            return true;
-        }
-        InputReader parser(line, true);
-        int32_t x = 0, y = 0, who = 0;
+        const std::string upper = upperCase(word);
+        if (upper == "DONE") return endBlock();
+        if (upper == "END") return end();
+        reader_.rewind(start);
+
+        // x,y,field; a swap2 block's stones may leave the field out.
+        int32_t x = 0, y = 0, field = 0;
         char separator = 0;
-        const bool read = parser.readInt32(x) && parser.readSeparator(separator) &&
-                          parser.readInt32(y) && parser.readSeparator(separator) &&
-                          parser.readInt32(who);
-        if (!read || !inRange(x, y) || (who != 1 && who != 2) || isPending(boardSquare(x, y))) {
-            reply("ERROR");
+        bool read = reader_.readInt32(x) && reader_.readSeparator(separator) &&
+                    reader_.readInt32(y);
+        bool twoNumbers = false;
+        if (read) {
+            if (reader_.atLineEnd()) twoNumbers = true;
+            else read = reader_.readSeparator(separator) && readArgument(field);
+        }
+        const bool swap2 = s_.block_ == Block::Swap2;
+        auto refused = [&](const char* why) {
+            refuse(why);
+            return true;
+        };
+        if (!read || (twoNumbers && !swap2)) return refused("bad board line");
+        if (!inRange(x, y)) return refused("square off the board");
+        if (!swap2 && (field < 1 || field > 3)) return refused("field must be 1, 2 or 3");
+        const Move m = boardSquare(x, y);
+        if (isPending(m)) return refused("square given twice");
+        if (field == 3) {
+            s_.pendingBlocked.push_back(m);
+        } else {
+            s_.pendingStones.push_back(m);
+            s_.pendingWho.push_back(field);
+        }
+        return true;
+    }
+
+    bool endBlock() {
+        const Block kind = s_.block_;
+        s_.block_ = Block::None;
+        if (kind == Block::Swap2) {
+            answerSwap2();
             return true;
         }
-        s_.pendingStones.push_back(boardSquare(x, y));
-        s_.pendingWho.push_back(who);
+        orderPendingStones();
+        // After BOARD the engine moves when the block ended on the opponent's stone (or held
+        // none); yxboard only sets the position.
+        if (kind == Block::Board && (s_.pendingWho.empty() || s_.pendingWho.back() == 2)) {
+            placePendingStones();
+            playEngineMove();
+        }
         return true;
     }
 
     bool isPending(Move m) const {
-        for (Move p : s_.pendingStones)
-            if (p == m) return true;
-        return false;
+        return std::find(s_.pendingStones.begin(), s_.pendingStones.end(), m) !=
+                   s_.pendingStones.end() ||
+               std::find(s_.pendingBlocked.begin(), s_.pendingBlocked.end(), m) !=
+                   s_.pendingBlocked.end();
     }
 
     // Stones are given the players 1, 2, 1, 2 in list order. A manager may list a freestyle
@@ -252,33 +357,88 @@ private:
         }
     }
 
+    // The stones of a swap2 block, in play order: the engine's choice, then the position as it
+    // stands after it, so that a TURN may follow.
+    void answerSwap2() {
+        const std::vector<Move> stones = s_.pendingStones;
+        clearPending();
+        if (stones.size() != 0 && stones.size() != 3 && stones.size() != 5)
+            return reply("ERROR swap2 takes none, three or five stones");
+        for (Move m : stones) make(board(), m, board().sideToMove);
+        Swap2Choice choice;
+        searching([&] {
+            choice = chooseSwap2(board());
+            return SearchResult{};
+        });
+        if (s_.ended_) return;
+        if (choice.swap) return reply("SWAP");
+        std::string text;
+        for (Move m : choice.stones) {
+            if (!text.empty()) text += " ";
+            text += squareText(m);
+            make(board(), m, board().sideToMove);
+        }
+        reply(text);
+    }
+
     void runInfo() {
         std::string key;
-        if (!reader_.readWord(key)) return;
-        int32_t value32 = 0;
-        int64_t value64 = 0;
-        bool read = true;
+        if (!reader_.readWordOnLine(key)) return dropLine();
+        int64_t v = 0;
+        // A value on the INFO line itself, within its field; else the setting stays.
+        auto value = [&](int64_t lowest, int64_t highest) {
+            if (reader_.readInt64(v) && reader_.argumentEnds() && v >= lowest && v <= highest)
+                return true;
+            dropLine();
+            return false;
+        };
+        constexpr int64_t min32 = INT32_MIN, max32 = INT32_MAX;
+        Settings& s = EngineSettings;
         if (key == "timeout_turn") {
-            if ((read = reader_.readInt32(value32))) setTurnTimeout(value32);
+            if (value(min32, max32)) setTurnTimeout(static_cast<int32_t>(v));
         } else if (key == "timeout_match") {
-            if ((read = reader_.readInt64(value64))) EngineSettings.matchTimeoutMs = value64;
+            if (value(INT64_MIN, INT64_MAX)) s.matchTimeoutMs = v;
         } else if (key == "time_left") {
-            if ((read = reader_.readInt64(value64))) EngineSettings.timeLeftMs = value64;
+            if (value(INT64_MIN, INT64_MAX)) s.timeLeftMs = v;
         } else if (key == "show_detail") {
-            if ((read = reader_.readInt32(value32))) s_.showDetail = value32 < 0 ? 1 : value32;
+            if (value(min32, max32)) s_.showDetail = v < 0 ? 1 : static_cast<int32_t>(v);
         } else if (key == "max_depth") {
-            if ((read = reader_.readInt32(value32)))
-                EngineSettings.depthLimit = value32 <= 0 ? 0 : std::min(value32, DeepestLimit);
+            if (value(min32, max32))
+                s.depthLimit = v <= 0 ? 0 : static_cast<int32_t>(std::min<int64_t>(v, DeepestLimit));
         } else if (key == "max_node") {
-            if ((read = reader_.readInt64(value64)))
-                EngineSettings.nodeLimit = std::max<int64_t>(value64, 0);
-        } else if (key == "max_memory" || key == "game_type" || key == "rule") {
-            read = reader_.readInt32(value32);
+            if (value(INT64_MIN, INT64_MAX)) s.nodeLimit = std::max<int64_t>(v, 0);
+        } else if (key == "rule") {
+            if (value(min32, max32)) s.rule = static_cast<int32_t>(v);
+        } else if (key == "hash_size") {
+            if (value(INT64_MIN, INT64_MAX / 1024)) s.cacheLimitBytes = std::max<int64_t>(v, 0) * 1024;
         } else if (key == "folder") {
-            reader_.readWord(key);
+            // A path may hold blanks: it is the rest of the line.
+            std::string folder;
+            if (!reader_.readRestOfLine(folder)) dropLine();
+        } else {
+            // max_memory, game_type, evaluate and the keys of other engines: nothing to do here.
+            dropLine();
         }
-        // INFO has no reply, not even for a value that cannot be read.
-        if (!read) reader_.skipRestOfLine();
+    }
+
+    // What a board GUI asks of an engine's limits: one search thread, and the largest cache
+    // size as the base-2 logarithm of kilobytes.
+    void runShowInfo() {
+        int64_t kilobytes = MemoryLimitBytes / 1024;
+        int log2 = 0;
+        while (kilobytes > 1) {
+            kilobytes /= 2;
+            ++log2;
+        }
+        reply("MESSAGE INFO MAX_THREAD_NUM 1");
+        reply("MESSAGE INFO MAX_HASH_SIZE " + std::to_string(log2));
+    }
+
+    // yxnbest N: the N best moves with values searched for each, then the best one played.
+    void runBestMoves() {
+        int32_t n = 0;
+        if (!readArgument(n) || n < 1) return refuse("bad number of moves");
+        playEngineMove(std::min(n, MostRankedMoves));
     }
 
     ProtocolSession& s_;
@@ -290,13 +450,32 @@ void ProtocolSession::feed(std::string_view text) {
     if (ended_) return;
     input_.append(text);
     run(false);
+    runArrived();
 }
 
 void ProtocolSession::finish() {
-    if (!ended_) run(true);
+    if (!ended_) {
+        run(true);
+        while (!ended_ && !arrived_.empty()) {
+            input_.append(arrived_);
+            arrived_.clear();
+            run(true);
+        }
+    }
     input_.clear();
-    inBoardBlock_ = false;
+    arrived_.clear();
+    block_ = Block::None;
+    discarding_ = false;
     ended_ = false;
+}
+
+void ProtocolSession::runArrived() {
+    while (!ended_ && !arrived_.empty()) {
+        input_.append(arrived_);
+        arrived_.clear();
+        judged_ = 0;
+        run(false);
+    }
 }
 
 void ProtocolSession::run(bool closed) {
@@ -304,13 +483,22 @@ void ProtocolSession::run(bool closed) {
     size_t read = 0;  // input taken by the units that completed
     std::vector<std::string> replies;
     while (!ended_) {
+        if (discarding_) {
+            reader.skipRestOfLine();
+            read = reader.position();
+            if (!reader.lineEnded()) break;
+            discarding_ = false;
+        }
         // Blanks before a unit mean nothing: they are dropped, so that a long run of them is
         // read once however many pieces it comes in.
         reader.skipBlanksBeforeUnit();
         read = reader.position();
         replies.clear();
         const bool ran = CommandRunner(*this, reader, replies).runUnit();
-        if (reader.starved()) break;  // the unit waits for more input
+        if (reader.starved()) {
+            discarding_ = false;  // the unit runs again, whole, once more input has come
+            break;
+        }
         if (ran && afterCommand) afterCommand();
         if (reply_)
             for (const std::string& line : replies) reply_(line);
@@ -321,13 +509,56 @@ void ProtocolSession::run(bool closed) {
     input_.erase(0, read);
 }
 
-void runCommandLoop(ProtocolSession& session, const InputSource& read, std::ostream& out) {
+void ProtocolSession::pollArrived() {
+    char buffer[4096];
+    for (int i = 0; i < 256; ++i) {
+        bool closed = false;
+        const size_t n = poll_(buffer, sizeof buffer, closed);
+        if (closed) inputClosed_ = true;
+        if (n == 0) return;
+        arrived_.append(buffer, n);
+    }
+}
+
+// Input already there when a search starts is a session written ahead (a file, a script): it
+// runs after the move like any other. What arrives during the search is looked at line by line.
+void ProtocolSession::startWatching() {
+    stopRequest = StopRequest::None;
+    if (!poll_) return;
+    pollArrived();
+    closedBeforeSearch_ = inputClosed_;
+    const size_t lastEnd = arrived_.find_last_of("\r\n");
+    judged_ = lastEnd == std::string::npos ? 0 : lastEnd + 1;
+    inputCheck = [this] { watch(); };
+}
+
+void ProtocolSession::watch() {
+    pollArrived();
+    // The manager has gone: nobody is waiting for the move.
+    if (inputClosed_ && !closedBeforeSearch_) stopRequest = StopRequest::End;
+    while (true) {
+        const size_t end = arrived_.find_first_of("\r\n", judged_);
+        if (end == std::string::npos) return;
+        InputReader line(std::string_view(arrived_).substr(judged_, end - judged_), true);
+        judged_ = end + 1;
+        std::string word;
+        if (!line.readWord(word)) continue;
+        const std::string command = upperCase(word);
+        if (command == "END") stopRequest = StopRequest::End;
+        else if (command == "YXSTOP" && stopRequest == StopRequest::None)
+            stopRequest = StopRequest::Stop;
+    }
+}
+
+void runCommandLoop(ProtocolSession& session, const InputSource& read, std::ostream& out,
+                    InputPoll poll) {
     session.setReplySink([&out](std::string_view line) {
         out << line << '\n';
         out.flush();
     });
+    session.setInputPoll(std::move(poll));
     char buffer[65536];
-    while (!session.ended()) {
+    while (!session.ended() && !session.inputClosed()) {
         const size_t n = read(buffer, sizeof buffer);
         if (n == 0) break;
         session.feed(std::string_view(buffer, n));

@@ -12,10 +12,18 @@
 
 namespace quintet {
 
+// Where input comes from while the engine thinks: copies up to `capacity` bytes of what has
+// arrived into buffer without waiting and returns how many (0 when nothing has); sets closed once
+// the input has ended.
+using InputPoll = std::function<size_t(char* buffer, size_t capacity, bool& closed)>;
+
 // One conversation with a manager: the one board, the stones of the last BOARD block (placed
 // only when the next command word arrives), the settings it sent, and the input not yet read.
 // Input is fed as it arrives, in pieces of any size (half a line, several lines); each command
 // runs as soon as all of it is there, and its replies go to the reply sink, a line at a time.
+// While the engine thinks it looks at the input that arrives meanwhile (through the poll, when
+// one is set): YXSTOP stops the search, END and the end of the input end the session at once,
+// and everything else is kept for after the move.
 class ProtocolSession {
 public:
     using ReplySink = std::function<void(std::string_view line)>;
@@ -23,20 +31,24 @@ public:
     explicit ProtocolSession(ReplySink sink = {}) : reply_(std::move(sink)) {}
 
     void setReplySink(ReplySink sink) { reply_ = std::move(sink); }
+    void setInputPoll(InputPoll poll) { poll_ = std::move(poll); }
 
     // Takes the next piece of input and runs every command it completes.
     void feed(std::string_view text);
     // The end of the input: what is left runs as input cut off there (a BOARD block without
     // its DONE is dropped). The session can then take another input; board and settings stay.
     void finish();
-    // END was read: the rest of this input is not read.
+    // END was read (or the input closed during a search): the rest of this input is not read.
     bool ended() const { return ended_; }
+    // The poll saw the end of the input.
+    bool inputClosed() const { return inputClosed_; }
     // Input received that the next command still needs (never a run of blanks before it).
     size_t pendingBytes() const { return input_.size(); }
 
     std::unique_ptr<Board> board = std::make_unique<Board>(20);
     std::vector<Move> pendingStones;
     std::vector<int32_t> pendingWho;  // 1 the engine's own stone, 2 the opponent's
+    std::vector<Move> pendingBlocked;  // field 3: squares nobody plays on
     bool replayPending = false;
     // INFO show_detail: 1, a MESSAGE line per finished iteration of the search; 2, also a line
     // of the best root moves before each; 0, none.
@@ -44,14 +56,29 @@ public:
     // Called after every command (and every line of a BOARD block) has run, when set.
     std::function<void()> afterCommand;
 
+    // The blocks of stone lines that end with DONE.
+    enum class Block : uint8_t { None, Board, YxBoard, Swap2 };
+
 private:
     friend class CommandRunner;
     void run(bool closed);
+    void runArrived();
+
+    // Input seen while thinking.
+    void startWatching();
+    void watch();
+    void pollArrived();
 
     ReplySink reply_;
+    InputPoll poll_;
     std::string input_;  // received, not yet read
-    bool inBoardBlock_ = false;
+    Block block_ = Block::None;
+    bool discarding_ = false;  // the rest of a rejected line is dropped as it arrives
     bool ended_ = false;
+    std::string arrived_;       // received while thinking, for after the move
+    size_t judged_ = 0;         // arrived_ up to here is judged for YXSTOP and END
+    bool inputClosed_ = false;  // the poll saw the end of the input
+    bool closedBeforeSearch_ = false;
 };
 
 // Where the command loop's input comes from: copies up to `capacity` bytes of what has arrived
@@ -60,8 +87,10 @@ using InputSource = std::function<size_t(char* buffer, size_t capacity)>;
 
 // Reads commands from the source and answers on out until END or the end of input. Each piece
 // is fed as soon as it arrives, so a command is answered once the blank after its last word has
-// come, whatever the line ends are.
-void runCommandLoop(ProtocolSession& session, const InputSource& read, std::ostream& out);
+// come, whatever the line ends are. The poll, when given, is what the session reads while it
+// thinks.
+void runCommandLoop(ProtocolSession& session, const InputSource& read, std::ostream& out,
+                    InputPoll poll = {});
 
 // The reply to ABOUT.
 extern const char* const AboutLine;

@@ -6,27 +6,39 @@ namespace quintet {
 
 namespace {
 
-bool isBlank(int c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
 bool isDigit(int c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
+bool isLineEnd(int c) { return c == '\n' || c == '\r'; }
+
+bool isBlank(int c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
 int InputReader::peek() {
-    if (starved_) return -1;
+    if (starved_ || overlong_) return -1;
+    if (position_ >= limit_) {
+        overlong_ = true;
+        return -1;
+    }
     if (position_ < text_.size()) return static_cast<unsigned char>(text_[position_]);
     if (!closed_) starved_ = true;
     return -1;
 }
 
 void InputReader::skipBlanks() {
-    crossedLineEnd_ = false;
     while (true) {
         const int c = peek();
         if (c < 0 || !isBlank(c)) return;
-        if (c == '\n') crossedLineEnd_ = true;
+        ++position_;
+    }
+}
+
+void InputReader::skipSpaces() {
+    while (true) {
+        const int c = peek();
+        if (c < 0 || !isBlank(c) || isLineEnd(c)) return;
         ++position_;
     }
 }
@@ -43,21 +55,26 @@ bool InputReader::atEnd() {
 }
 
 bool InputReader::readWord(std::string& word) {
-    word.clear();
     skipBlanks();
+    return readWordOnLine(word);
+}
+
+bool InputReader::readWordOnLine(std::string& word) {
+    word.clear();
+    skipSpaces();
     const size_t start = position_;
     while (true) {
         const int c = peek();
         if (c < 0 || isBlank(c)) break;
         ++position_;
     }
-    if (starved_) return false;
+    if (failed()) return false;
     word.assign(text_.substr(start, position_ - start));
     return !word.empty();
 }
 
 bool InputReader::readInt64(int64_t& value) {
-    skipBlanks();
+    skipSpaces();
     bool negative = false;
     int c = peek();
     if (c == '+' || c == '-') {
@@ -76,7 +93,7 @@ bool InputReader::readInt64(int64_t& value) {
         if (magnitude < (lowest + digit) / 10) overflow = true;
         if (!overflow) magnitude = magnitude * 10 - digit;
     }
-    if (starved_ || overflow || (!negative && magnitude == lowest)) return false;
+    if (failed() || overflow || (!negative && magnitude == lowest)) return false;
     value = negative ? magnitude : -magnitude;
     return true;
 }
@@ -91,23 +108,54 @@ bool InputReader::readInt32(int32_t& value) {
 }
 
 bool InputReader::readSeparator(char& separator) {
-    skipBlanks();
+    skipSpaces();
     const int c = peek();
-    if (c < 0) return false;
+    if (c < 0 || isLineEnd(c)) return false;
     ++position_;
     separator = static_cast<char>(c);
     return true;
 }
 
-void InputReader::skipRestOfLine() {
-    // A read that failed on the first byte of a new line leaves that line to the next command.
-    if (crossedLineEnd_) return;
+bool InputReader::argumentEnds() {
+    const int c = peek();
+    return c < 0 ? !failed() : isBlank(c);
+}
+
+bool InputReader::atLineEnd() {
+    skipSpaces();
+    const int c = peek();
+    return c < 0 ? !failed() : isLineEnd(c);
+}
+
+bool InputReader::readRestOfLine(std::string& rest) {
+    const size_t start = position_;
     while (true) {
         const int c = peek();
-        if (c < 0) return;
+        if (c < 0) break;
+        if (isLineEnd(c)) {
+            rest.assign(text_.substr(start, position_ - start));
+            ++position_;
+            lineEnded_ = true;
+            return true;
+        }
         ++position_;
-        if (c == '\n') return;
     }
+    if (failed()) return false;
+    rest.assign(text_.substr(start, position_ - start));
+    lineEnded_ = true;
+    return true;
+}
+
+void InputReader::skipRestOfLine() {
+    lineEnded_ = false;
+    while (position_ < text_.size()) {
+        const int c = static_cast<unsigned char>(text_[position_++]);
+        if (isLineEnd(c)) {
+            lineEnded_ = true;
+            return;
+        }
+    }
+    lineEnded_ = closed_;
 }
 
 }  // namespace quintet

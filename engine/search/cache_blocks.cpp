@@ -23,6 +23,7 @@ struct KeptBlock {
 };
 KeptBlock* kept[SizeClasses] = {};
 size_t keptBytes = 0;
+size_t heldBytes = 0;
 
 }  // namespace
 
@@ -33,15 +34,19 @@ void* takeCacheBlock(size_t bytes) {
             KeptBlock* block = head;
             head = block->next;
             keptBytes -= bytes;
+            heldBytes += bytes;
             std::memset(static_cast<void*>(block), 0, bytes);
             return block;
         }
     }
-    return allocateBlock(bytes);
+    void* block = allocateBlock(bytes);
+    if (block) heldBytes += bytes;
+    return block;
 }
 
 void giveBackCacheBlock(void* block, size_t bytes) {
     if (!block) return;
+    heldBytes -= bytes;
     if (std::has_single_bit(bytes) && bytes >= sizeof(KeptBlock) &&
         keptBytes + bytes <= KeptBytesLimit) {
         KeptBlock*& head = kept[std::countr_zero(bytes)];
@@ -53,5 +58,6 @@ void giveBackCacheBlock(void* block, size_t bytes) {
 }
 
 size_t keptCacheBlockBytes() { return keptBytes; }
+size_t heldCacheBlockBytes() { return heldBytes; }
 
 }  // namespace quintet

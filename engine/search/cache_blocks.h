@@ -13,5 +13,7 @@ void giveBackCacheBlock(void* block, size_t bytes);
 
 // Bytes of given-back blocks kept for reuse.
 size_t keptCacheBlockBytes();
+// Bytes of the blocks handed out and not given back: what the caches hold.
+size_t heldCacheBlockBytes();
 
 }  // namespace quintet

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "protocol/settings.h"
 #include "search/cache_blocks.h"
 #include "search/flat_map.h"
 
@@ -127,7 +128,10 @@ void clearAllCaches() {
 }
 
 void memoryGuard() {
-    if (residentReader() >= MemoryLimitBytes) clearAllCaches();
+    const int64_t cacheLimit = EngineSettings.cacheLimitBytes;
+    if (residentReader() >= MemoryLimitBytes ||
+        (cacheLimit > 0 && static_cast<int64_t>(heldCacheBlockBytes()) >= cacheLimit))
+        clearAllCaches();
 }
 
 void memoryGuardAt(int64_t clockReading) {

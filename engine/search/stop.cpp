@@ -9,13 +9,29 @@ namespace quintet {
 
 bool searchAborted = false;
 uint64_t stopAtNode = UINT64_MAX;
+StopRequest stopRequest = StopRequest::None;
+std::function<void()> inputCheck;
+int64_t requestDeadline = INT64_MAX;
+
+namespace {
+
+// Clock reading of the last input check; the first reading always checks.
+int64_t lastInputCheck = INT64_MIN / 2;
+
+}  // namespace
 
 uint64_t nodesSearched() { return searchNodeCount + threatNodeCount; }
 
 bool searchStopped() {
     if (searchAborted) return true;
-    const int64_t elapsed = clockMillis() - turnStartClock;
-    searchAborted = elapsed >= EngineSettings.turnBudgetMs ||
+    const int64_t now = clockMillis();
+    if (inputCheck && (now < lastInputCheck || now - lastInputCheck >= InputCheckIntervalMs)) {
+        lastInputCheck = now;
+        inputCheck();
+    }
+    const int64_t elapsed = now - turnStartClock;
+    searchAborted = stopRequest != StopRequest::None || now >= requestDeadline ||
+                    elapsed >= EngineSettings.turnBudgetMs ||
                     EngineSettings.timeLeftMs - elapsed <= 200 || nodesSearched() >= stopAtNode;
     return searchAborted;
 }

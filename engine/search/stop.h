@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace quintet {
 
@@ -16,12 +17,27 @@ extern bool searchAborted;
 // UINT64_MAX when nodes set no limit.
 extern uint64_t stopAtNode;
 
+// A clock reading at which the request stops whatever its budget (INT64_MAX: none); set by a
+// caller that shares one turn among several searches.
+extern int64_t requestDeadline;
+
+// What the manager asked for while the engine thought: a stop (YXSTOP: answer the best move so
+// far, as on a time-out), or the end (END, or the input closed: answer nothing). Set by the
+// input check, cleared by whoever starts a request on the manager's behalf.
+enum class StopRequest : uint8_t { None, Stop, End };
+extern StopRequest stopRequest;
+
+// Looks at the input that has arrived without waiting for any, and sets stopRequest; called by
+// searchStopped at most every InputCheckIntervalMs of the clock, when set.
+extern std::function<void()> inputCheck;
+inline constexpr int64_t InputCheckIntervalMs = 10;
+
 // Search and threat nodes searched since the counters were last reset: what INFO max_node
 // limits and what the search reports count.
 uint64_t nodesSearched();
 
-// Whether the request must stop: it already has, or the turn budget is spent, or the match
-// reserve is reached, or the node limit is passed.
+// Whether the request must stop: it already has, or the manager asked, or the turn budget is
+// spent, or the match reserve is reached, or the node limit is passed.
 bool searchStopped();
 
 }  // namespace quintet

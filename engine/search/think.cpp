@@ -1,5 +1,7 @@
 #include "search/think.h"
 
+#include <algorithm>
+
 #include "movegen/generate.h"
 #include "movegen/score_sort.h"
 #include "protocol/settings.h"
@@ -8,6 +10,7 @@
 #include "search/expected_line.h"
 #include "search/node_search.h"
 #include "search/stop.h"
+#include "shapes/evaluate.h"
 
 namespace quintet {
 
@@ -16,22 +19,33 @@ std::function<void(const SearchProgress&)> searchProgress;
 
 namespace {
 
-void report(Board& b, const MoveList& root, int depth, Move best, int32_t score, uint64_t firstNode,
-            bool finished) {
-    if (!searchProgress) return;
-    SearchProgress p;
-    p.depth = depth;
-    p.best = best;
-    p.score = score;
-    p.nodes = nodesSearched() - firstNode;
-    p.elapsedMs = clockMillis() - turnStartClock;
-    p.finished = finished;
-    p.line = expectedLine(b, best, depth);
-    p.candidates.assign(root.begin(), root.end());
-    sortByScore(p.candidates);
-    if (p.candidates.size() > ReportedCandidates) p.candidates.resize(ReportedCandidates);
-    searchProgress(p);
-}
+// One move request: what it has reported so far.
+struct Request {
+    Board& b;
+    uint64_t firstNode;
+    size_t bestCount;
+    bool reported = false;
+    Move lastReported = NoMove;
+
+    void report(const MoveList& root, int depth, Move best, int32_t score, bool finished) {
+        reported = true;
+        lastReported = best;
+        if (!searchProgress) return;
+        SearchProgress p;
+        p.depth = depth;
+        p.best = best;
+        p.score = score;
+        p.nodes = nodesSearched() - firstNode;
+        p.elapsedMs = clockMillis() - turnStartClock;
+        p.finished = finished;
+        p.line = expectedLine(b, best, depth);
+        p.candidates.assign(root.begin(), root.end());
+        sortByScore(p.candidates);
+        const size_t listed = std::max(ReportedCandidates, bestCount);
+        if (p.candidates.size() > listed) p.candidates.resize(listed);
+        searchProgress(p);
+    }
+};
 
 // The search limits for this request from the match time left T; what is set here stays in
 // force for later requests.
@@ -48,19 +62,47 @@ void adaptSettings(int64_t timeLeft, int stones) {
     }
 }
 
+// What is known of a move without a search: a win when the game is decided after it, else the
+// static value of the position it leads to, for the side that plays it.
+int32_t staticValueOf(Board& b, Move m) {
+    make(b, m, b.sideToMove);
+    const int32_t value = gameState(b) != 0 ? WinScore : -evaluate(b);
+    unmake(b);
+    return value;
+}
+
+// The value a candidate must beat to be among the best `count` of an iteration so far: the
+// count-th highest value searched, LossScore until that many have been.
+class BestValues {
+public:
+    explicit BestValues(size_t count) : count_(count) {}
+    int32_t bar() const { return values_.size() < count_ ? LossScore : values_.back(); }
+    void add(int32_t v) {
+        values_.insert(std::upper_bound(values_.begin(), values_.end(), v, std::greater<>()), v);
+        if (values_.size() > count_) values_.pop_back();
+    }
+
+private:
+    size_t count_;
+    std::vector<int32_t> values_;  // highest first
+};
+
 }  // namespace
 
-void think(Move& out, Board& b) {
+SearchResult think(Board& b, int bestCount) {
     turnStartClock = clockMillis();
     searchAborted = false;
-    const uint64_t firstNode = nodesSearched();
+    Request request{b, nodesSearched(), static_cast<size_t>(std::max(bestCount, 1))};
+    SearchResult result;
 
     // The centre of an empty board.
     const int stones = b.stoneCount();
     if (stones == 0) {
         const uint8_t centre = static_cast<uint8_t>(EngineSettings.boardSize / 2 + BorderWidth);
-        out = Move{centre, centre};
-        return;
+        result.move = Move{centre, centre};
+        result.ranked = {ScoredMove{result.move, 0}};
+        request.report(result.ranked, 0, result.move, 0, false);
+        return result;
     }
 
     // Fresh move lists for this move and the next few, the root candidates, and the limits
@@ -68,16 +110,31 @@ void think(Move& out, Board& b) {
     clearMoveLists(0, stones + 3);
     MoveList root;
     generateRootMoves(b, root);
-    out = NoMove;
-    if (root.empty()) return;  // a full board
+    if (root.empty()) return result;  // a full board
+    Move& out = result.move;
     out = root[0].move;
     const int64_t timeLeft = EngineSettings.timeLeftMs;
     adaptSettings(timeLeft, stones);
     const int deepest =
         EngineSettings.depthLimit > 0 ? EngineSettings.depthLimit : EngineSettings.maxDepth;
     stopAtNode = EngineSettings.nodeLimit > 0
-                     ? firstNode + static_cast<uint64_t>(EngineSettings.nodeLimit)
+                     ? request.firstNode + static_cast<uint64_t>(EngineSettings.nodeLimit)
                      : UINT64_MAX;
+
+    // A move chosen without a finished iteration is reported with what is known of it.
+    int32_t previousScore = 0;  // the best value of the iteration before the last finished one
+    auto finish = [&]() -> SearchResult {
+        result.steadyScore = result.score;
+        if (result.depth > 2 && !isProof(result.score) && !isProof(previousScore))
+            result.steadyScore = static_cast<int32_t>(
+                (static_cast<int64_t>(result.score) + previousScore) / 2);
+        if (!request.reported || !(request.lastReported == out)) {
+            if (result.depth == 0) result.score = staticValueOf(b, out);
+            if (result.ranked.empty()) result.ranked = {ScoredMove{out, result.score}};
+            request.report(result.ranked, result.depth, out, result.score, result.depth > 0);
+        }
+        return result;
+    };
 
     // Iterative deepening. Once the request stops, the candidate being searched and everything
     // after it are ignored: the answer is the best move of the last finished iteration, or a
@@ -87,14 +144,14 @@ void think(Move& out, Board& b) {
         sortByScore(root);
         if (timeLeft <= 200) {
             out = root[0].move;
-            return;
+            return finish();
         }
         // Lost candidates sort last and go; when all are lost, the first left is the one that
         // held best in the iteration before (the sort keeps the order among equal scores).
         while (root.size() > 1 && root.back().score == LossScore) root.pop_back();
         if (root.size() == 1) {
             out = root[0].move;
-            return;
+            return finish();
         }
         if (depth == deepest && root.size() > static_cast<size_t>(EngineSettings.rootWidth))
             root.resize(static_cast<size_t>(EngineSettings.rootWidth));
@@ -102,36 +159,58 @@ void think(Move& out, Board& b) {
         const Move previous = root[0].move;
         out = previous;
         int32_t best = LossScore;
+        BestValues values(request.bestCount);
         bool stopped = false;
         for (ScoredMove& candidate : root) {
             if ((stopped = searchStopped())) break;
             make(b, candidate.move, b.sideToMove);
+            const int32_t bar = values.bar();
             int32_t v;
-            if (best == LossScore) {
+            if (bar == LossScore) {
                 v = -searchNode(b, LossScore, WinScore, depth);
             } else {
-                // A null window just above the best value; a candidate that reaches it is
+                // A null window just above the value to beat; a candidate that reaches it is
                 // searched again for its value.
-                v = -searchNode(b, -best - 1, -best, depth);
-                if (v > best && v != WinScore && !searchStopped())
-                    v = -searchNode(b, LossScore, -best, depth);
+                v = -searchNode(b, -bar - 1, -bar, depth);
+                if (v > bar && v != WinScore && !searchStopped())
+                    v = -searchNode(b, LossScore, -bar, depth);
             }
             unmake(b);
             if ((stopped = searchStopped())) break;
             candidate.score = v;
+            values.add(v);
             if (v > best) {
                 best = v;
                 out = candidate.move;
-                if (v == WinScore) return report(b, root, depth, out, v, firstNode, true);
+                if (v == WinScore) {
+                    previousScore = result.score;
+                    result.depth = depth;
+                    result.score = v;
+                    result.ranked = root;
+                    sortByScore(result.ranked);
+                    request.report(root, depth, out, v, true);
+                    return finish();
+                }
             }
         }
         if (stopped) {
             // The last report names the move played.
-            if (!(out == previous)) report(b, root, depth, out, best, firstNode, false);
-            return;
+            if (!(out == previous)) {
+                previousScore = result.score;
+                result.depth = depth;
+                result.score = best;
+                request.report(root, depth, out, best, false);
+            }
+            return finish();
         }
-        report(b, root, depth, out, best, firstNode, true);
+        previousScore = result.score;
+        result.depth = depth;
+        result.score = best;
+        result.ranked = root;
+        sortByScore(result.ranked);
+        request.report(root, depth, out, best, true);
     }
+    return finish();
 }
 
 }  // namespace quintet

@@ -8,10 +8,27 @@
 
 namespace quintet {
 
-// Chooses the engine's move for the side to move and writes it (board coordinates) into out:
-// the centre on an empty board, else the best move of an iterative-deepening search within
-// the time budget; NoMove when no square is left. The board is left as it was found.
-void think(Move& out, Board& board);
+// What a move request found: the move to play (board coordinates; NoMove when no square is
+// left), the deepest iteration that finished (0 when none did), the move's value for the side
+// to move as far as it is known, and the root moves of the last finished iteration ranked by
+// the values it gave them, best first (the first `bestCount` of them exact, the others bounds
+// from above).
+// Values swing with the parity of the depth (the side that moves last gains), so steadyScore
+// is the mean of the last two finished iterations' values (the score itself when fewer than two
+// finished or either is a proof).
+struct SearchResult {
+    Move move = NoMove;
+    int depth = 0;
+    int32_t score = 0;
+    int32_t steadyScore = 0;
+    std::vector<ScoredMove> ranked;
+};
+
+// Chooses the engine's move for the side to move: the centre on an empty board, else the best
+// move of an iterative-deepening search within the time budget. bestCount root moves get
+// values searched for them, not bounds (INFO show_detail 2 reports them; yxnbest asks for
+// more than one). The board is left as it was found.
+SearchResult think(Board& board, int bestCount = 1);
 
 // When non-zero, the deepest iteration of every request whatever the stone count (the bench
 // searches its positions to a fixed depth).
@@ -21,10 +38,12 @@ extern int depthOverride;
 // win and ends it early): the iteration's depth, its best move (board coordinates) and score,
 // the nodes searched and the milliseconds spent since the request began. When a stop cuts an
 // iteration short after a candidate beat the last iteration's move, one more report names that
-// candidate, with finished false: the move played is always the one last reported.
+// candidate, with finished false: the move played is always the one last reported. A move
+// chosen without a finished iteration (a single forced move, no time left) is reported at depth
+// 0 with its static value, or a win when it wins at once.
 // A report carries the line of play the search expects (best first, read from the caches)
-// and the best few root moves with the values this iteration gave them (the best one exact,
-// the others bounds from above), best first.
+// and the best few root moves with the values this iteration gave them (the first bestCount
+// exact, the others bounds from above), best first.
 struct SearchProgress {
     int depth = 0;
     Move best = NoMove;
@@ -36,7 +55,7 @@ struct SearchProgress {
     std::vector<ScoredMove> candidates;
 };
 
-// Root moves a report lists.
+// Root moves a report lists at least.
 inline constexpr size_t ReportedCandidates = 5;
 
 // Called with each SearchProgress when set; empty by default, and then nothing is reported.

@@ -1,0 +1,96 @@
+#include "search/swap2.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "protocol/settings.h"
+#include "search/clock.h"
+#include "search/stop.h"
+#include "search/think.h"
+
+namespace quintet {
+
+namespace {
+
+// Each proposed opening is searched this deep, and all of them within this share of the turn.
+constexpr int ProposalDepth = 4;
+constexpr int64_t ProposalShareDivisor = 2;
+
+struct Opening {
+    Move white, black;
+};
+
+// White beside the centre stone (straight or diagonal: every other placing is one of these
+// turned or mirrored), the second black stone within two squares of the centre, nearest
+// first.
+std::vector<Opening> openingsAround(Move centre) {
+    std::vector<Opening> openings;
+    auto offset = [&](int dx, int dy) {
+        return Move{static_cast<uint8_t>(centre.x + dx), static_cast<uint8_t>(centre.y + dy)};
+    };
+    for (auto [wx, wy] : {std::pair{1, 0}, {1, 1}})
+        for (int dx = -2; dx <= 2; ++dx)
+            for (int dy = -2; dy <= 2; ++dy) {
+                if ((dx == 0 && dy == 0) || (dx == wx && dy == wy)) continue;
+                openings.push_back(Opening{offset(wx, wy), offset(dx, dy)});
+            }
+    auto distance = [&](const Opening& o) {
+        const int dx = std::abs(o.black.x - centre.x), dy = std::abs(o.black.y - centre.y);
+        return std::max(dx, dy) * 8 + dx + dy;
+    };
+    std::stable_sort(openings.begin(), openings.end(),
+                     [&](const Opening& a, const Opening& b) { return distance(a) < distance(b); });
+    return openings;
+}
+
+Swap2Choice propose(Board& b) {
+    const uint8_t c = static_cast<uint8_t>(b.size / 2 + BorderWidth);
+    const Move centre{c, c};
+    const int64_t start = clockMillis();
+    const int64_t budget =
+        std::min(EngineSettings.turnBudgetMs, EngineSettings.timeLeftMs - 1000) /
+        ProposalShareDivisor;
+    Settings& s = EngineSettings;
+    const int32_t depthLimit = s.depthLimit;
+    s.depthLimit = ProposalDepth;
+    requestDeadline = start + std::max<int64_t>(budget, 0);
+
+    Swap2Choice choice;
+    int64_t closest = INT64_MAX;
+    for (const Opening& o : openingsAround(centre)) {
+        if (!b.inPlayingArea(o.black.x, o.black.y) || !b.inPlayingArea(o.white.x, o.white.y))
+            continue;
+        make(b, centre, b.sideToMove);
+        make(b, o.white, b.sideToMove);
+        make(b, o.black, b.sideToMove);
+        const SearchResult r = think(b);
+        unmake(b);
+        unmake(b);
+        unmake(b);
+        if (r.depth == 0 && !choice.stones.empty()) break;  // out of time before a value
+        // The value for white to move: the opening closest to even, the first on a tie.
+        const int64_t distance = std::abs(static_cast<int64_t>(r.steadyScore));
+        if (distance < closest) {
+            closest = distance;
+            choice.stones = {centre, o.white, o.black};
+        }
+        if (clockMillis() >= requestDeadline) break;
+    }
+    s.depthLimit = depthLimit;
+    requestDeadline = INT64_MAX;
+    return choice;
+}
+
+}  // namespace
+
+Swap2Choice chooseSwap2(Board& b) {
+    if (b.stoneCount() == 0) return propose(b);
+    // White is to move after three stones and after five: white's value decides.
+    const SearchResult r = think(b);
+    Swap2Choice choice;
+    if (r.move == NoMove || r.steadyScore < 0) choice.swap = true;
+    else choice.stones = {r.move};
+    return choice;
+}
+
+}  // namespace quintet
