@@ -6,13 +6,17 @@
 //   quintet-soak [--games N] [--turn MS] [--time-left MS] [--size N] [--seed N]
 //                [--engine COMMAND] [--opponent COMMAND]
 //                [--engine-info "KEY VALUE,..."] [--opponent-info "KEY VALUE,..."]
+//                [--yxstop PERCENT] [--swap2 1]
 //
 // --time-left sends that time_left before every move (match time pressure) instead of a
 // running match clock. The engines are the build's own, or $QUINTET_ENGINE / $QUINTET_OPPONENT,
 // or the commands given (words split at blanks); they take the first move in turn, and the
 // openings (one to four stones near the centre) follow from --seed. --engine-info and
 // --opponent-info send INFO lines of their own to one side after every START (a strength
-// level: "max_depth 2", "max_node 100000"). The last line is the first engine's score.
+// level: "max_depth 2", "max_node 100000"). --yxstop sends YXSTOP at a random moment of that
+// share of the replies, as a runner does when a turn's time is up. --swap2 1 opens every game
+// with swap2 between the two engines instead of a random opening. The last line is the first
+// engine's score.
 
 #include <algorithm>
 #include <csignal>
@@ -33,7 +37,7 @@ int usage() {
     std::printf(
         "usage: quintet-soak [--games N] [--turn MS] [--time-left MS] [--size N] "
         "[--seed N] [--engine COMMAND] [--opponent COMMAND] [--engine-info INFO] "
-        "[--opponent-info INFO]\n");
+        "[--opponent-info INFO] [--yxstop PERCENT] [--swap2 1]\n");
     return 2;
 }
 
@@ -74,6 +78,8 @@ int main(int argc, char** argv) {
     unsigned seed = 20261220;
     std::vector<std::string> first = engineCommand(), second = opponentCommand();
     std::string infoOf[2];
+    int yxstopPercent = 0;
+    bool swap2 = false;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string arg = argv[i];
         const long long value = std::atoll(argv[i + 1]);
@@ -86,6 +92,8 @@ int main(int argc, char** argv) {
         else if (arg == "--opponent") second = words(argv[i + 1]);
         else if (arg == "--engine-info") infoOf[0] = argv[i + 1];
         else if (arg == "--opponent-info") infoOf[1] = argv[i + 1];
+        else if (arg == "--yxstop") yxstopPercent = static_cast<int>(value);
+        else if (arg == "--swap2") swap2 = value != 0;
         else return usage();
     }
     if (argc % 2 == 0 || games < 1 || turn < 0 || first.empty() || second.empty()) return usage();
@@ -97,10 +105,12 @@ int main(int argc, char** argv) {
     int64_t peakOf[2] = {0, 0};    // of the first and the second engine
     std::vector<int64_t> margins;  // reply time minus limit, per reply
     int64_t peak = 0;
-    int fives = 0, onTime = 0, failures = 0;
+    int fives = 0, onTime = 0, failures = 0, stops = 0;
     for (int g = 0; g < games; ++g) {
         MatchRules rules = matchRules(size ? size : (g % 2 ? 20 : 15), turn, 1000ll * turn * 100);
         if (timeLeft >= 0) rules.fixedTimeLeft = timeLeft;
+        rules.yxstopPercent = yxstopPercent;
+        rules.stopSeed = seed + static_cast<unsigned>(g);
         if (!startGame(a, rules, infoOf[0]) || !startGame(b, rules, infoOf[1])) {
             std::printf("game %d: no OK to START\n", g + 1);
             return 1;
@@ -108,12 +118,28 @@ int main(int argc, char** argv) {
         // Sizes alternate every game, the first move every two, so each engine opens on both.
         const bool swap = (g / 2) % 2 == 1;
         EngineProcess* order[2] = {swap ? &b : &a, swap ? &a : &b};
-        const GameResult r = playGame(order, rules, randomOpening(rng, rules.boardSize), true);
+        std::vector<Square> opening;
+        GameResult r;
+        if (swap2) {
+            const std::optional<Swap2Opening> o = swap2Opening(order, rules, r);
+            if (o) {
+                opening = o->stones;
+                if (o->nextToMove == 1) std::swap(order[0], order[1]);
+            }
+        } else {
+            opening = randomOpening(rng, rules.boardSize);
+        }
+        if (r.error.empty()) {
+            const std::vector<ReplyRecord> openingReplies = r.replies;
+            r = playGame(order, rules, opening, true);
+            r.replies.insert(r.replies.begin(), openingReplies.begin(), openingReplies.end());
+        }
         if (!r.error.empty()) {
             std::printf("game %d: %s\n", g + 1, r.error.c_str());
             ++failures;
         }
         fives += r.five;
+        stops += r.stopsSent;
         onTime += r.onTime;
         if (r.winner >= 0) (order[r.winner] == &a ? wins : losses) += 1;
         for (const ReplyRecord& reply : r.replies) margins.push_back(reply.tookMs - reply.limitMs);
@@ -147,6 +173,7 @@ int main(int argc, char** argv) {
         timeLeft >= 0 ? (", time_left " + std::to_string(timeLeft) + " ms").c_str() : "", games,
         fives, onTime, margins.size(), static_cast<long long>(worst),
         static_cast<long long>(median), peak / 1048576.0, falls);
+    if (yxstopPercent > 0) std::printf("YXSTOP sent during %d replies\n", stops);
     std::printf("peak resident of the first engine %.0f MiB, of the second %.0f MiB\n",
                 peakOf[0] / 1048576.0, peakOf[1] / 1048576.0);
     const int draws = games - wins - losses;

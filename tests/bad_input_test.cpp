@@ -9,6 +9,7 @@
 
 #include "board/board_check.h"
 #include "protocol/command_loop.h"
+#include "protocol/input_reader.h"
 #include "protocol/settings.h"
 #include "protocol_driver.h"
 
@@ -161,4 +162,30 @@ TEST(BadInput, TurnOnEverySquareOfAFullBoard) {
     EXPECT_EQ(session.board->stoneCount(), 36);
     EXPECT_EQ(run(session, "RESTART\nBEGIN\n"), (std::vector<std::string>{"OK", "3,3"}));
     initSettings();
+}
+
+// A line with no end in sight, fed as a pipe brings it (64 KiB at a time, 100 MiB in all): it is
+// refused once it passes the limit of a line and dropped as it arrives, so that the session never
+// holds more than a line's worth and each byte is looked at about once.
+TEST(BadInput, AWordWithoutEndIsDroppedAsItArrives) {
+    initSettings();
+    for (const std::string before : {"", "INFO folder ", "START 15\nBOARD\n"}) {
+        std::vector<std::string> replies;
+        ProtocolSession session([&](std::string_view line) { replies.emplace_back(line); });
+        session.feed(before);
+        const std::string piece(64 * 1024, 'X');
+        size_t largest = 0;
+        for (int i = 0; i < 1600; ++i) {
+            session.feed(piece);
+            largest = std::max(largest, session.pendingBytes());
+        }
+        EXPECT_LE(largest, MaxUnitBytes) << before;
+        session.feed("\nSTART 15\n");
+        const std::vector<std::string> expected =
+            before.empty()          ? std::vector<std::string>{"UNKNOWN command too long", "OK"}
+            : before[0] == 'I'      ? std::vector<std::string>{"OK"}
+                                    : std::vector<std::string>{"OK", "ERROR line too long",
+                                                               "ERROR bad board line"};
+        EXPECT_EQ(replies, expected) << before << " (inside a block START is a bad line)";
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,39 @@ TEST(ManagerGames, ACommandIsAnsweredOnceItsLastWordEnds) {
         {"a tab after a move",
          {"START 15\nINFO timeout_turn 300\nBEGIN\n", "TURN 8,8\t"},
          {{"OK", "7,7"}, {"<move>"}}},
+        {"lower-case board and done",
+         {"start 15 15\ninfo timeout_turn 300\nboard\n7,7,2\ndone\n"},
+         {{"OK", "<move>"}}},
+        {"yxboard, then a TURN that sees its stones",
+         {"START 15\nINFO timeout_turn 300\nyxboard\r\n3,7,1\r\n0,0,2\r\n4,7,1\r\n0,1,2\r\n"
+          "5,7,1\r\n0,2,2\r\n6,7,1\r\nDONE\r\n",
+          "TURN 2,7\n"},
+         {{"OK"}, {"7,7"}}},
+        {"unknown words",
+         {"START 15\nSTARTX 15\nyxbalance 1 2\nTURN7,7\nRESTART\n"},
+         {{"OK", "UNKNOWN command STARTX", "UNKNOWN command yxbalance", "UNKNOWN command TURN7,7",
+           "OK"}}},
+        {"RECTSTART",
+         {"RECTSTART 15,20\nRECTSTART 20,20\nBEGIN\n"},
+         {{"ERROR only square boards are played", "OK", "10,10"}}},
+        {"swap2 with no stones", {"START 15\nSWAP2BOARD\nDONE\n"}, {{"OK", "<three stones>"}}},
+        {"swap2 with three stones",
+         {"START 15\nINFO timeout_turn 300\nSWAP2BOARD\n7,7\n0,0\n7,8\nDONE\n"},
+         {{"OK", "SWAP"}}},
+        {"swap2 with five stones",
+         {"START 15\nINFO timeout_turn 300\nSWAP2BOARD\n0,0\n7,7\n14,0\n7,8\n0,14\nDONE\n"},
+         {{"OK", "<move>"}}},
+        {"field 3",
+         {"START 15\nINFO timeout_turn 300\nBOARD\n7,7,3\n3,7,1\n2,7,2\n4,7,1\n0,14,2\n"
+          "5,7,1\n14,0,2\n6,7,1\n14,14,2\nDONE\n",
+          "TURN 7,7\n"},
+         {{"OK", "<move>"}, {"ERROR square taken"}}},
+        {"INFO folder without a value and with blanks",
+         {"INFO folder\nSTART 15\nINFO folder C:\\Tournament End\nBEGIN\n"},
+         {{"OK", "7,7"}}},
+        {"the start-up board",
+         {"INFO timeout_turn 300\nTURN 14,14\n", "START 15\nTURN 14,14\n"},
+         {{"<move on 20>"}, {"OK", "<move>"}}},
     };
     for (const auto& c : cases) {
         EngineProcess e(engineCommand(), false);
@@ -108,12 +142,55 @@ TEST(ManagerGames, ACommandIsAnsweredOnceItsLastWordEnds) {
             for (const std::string& expected : c.replies[i]) {
                 const std::optional<std::string> line = e.readLine(5000);
                 ASSERT_TRUE(line.has_value()) << c.name << ": no reply to " << c.pieces[i];
-                if (expected == "<move>")
+                if (expected == "<move>") {
                     EXPECT_TRUE(isMoveReply(*line, 15)) << c.name << ": " << *line;
-                else EXPECT_EQ(*line, expected) << c.name;
+                } else if (expected == "<move on 20>") {
+                    EXPECT_TRUE(isMoveReply(*line, 20)) << c.name << ": " << *line;
+                } else if (expected == "<three stones>") {
+                    std::istringstream words(*line);
+                    int moves = 0;
+                    for (std::string w; words >> w;) moves += isMoveReply(w, 15);
+                    EXPECT_EQ(moves, 3) << c.name << ": " << *line;
+                } else {
+                    EXPECT_EQ(*line, expected) << c.name;
+                }
             }
         }
         e.sendRaw("END\r");
         EXPECT_EQ(e.waitForExit(1000), 0) << c.name;
+    }
+}
+
+// A manager's stop and its END reach an engine in the middle of a long search: YXSTOP is
+// answered with a move, END ends the process, both long before the search would have ended
+// (10 s, as deep as it goes).
+TEST(ManagerGames, StopAndEndReachASearch) {
+    for (const char* word : {"YXSTOP", "yxstop", "END"}) {
+        EngineProcess e(engineCommand(), false);
+        ASSERT_TRUE(e.started());
+        e.send("START 15");
+        ASSERT_EQ(e.readLine(3000), std::optional<std::string>("OK"));
+        e.send("INFO timeout_turn 10000");
+        e.send("INFO max_depth 30");
+        e.send("BOARD\n7,7,2\n8,8,1\n9,7,2\nDONE");
+        EXPECT_EQ(e.readLine(300), std::nullopt) << "the search is under way";
+        const auto sent = MatchClock::now();
+        e.send(word);
+        if (std::string(word) == "END") {
+            EXPECT_EQ(e.waitForExit(2000), 0) << word;
+            EXPECT_LT(millisSince(sent), 2000) << word;
+            continue;
+        }
+        const std::optional<std::string> reply = e.readLine(2000);
+        EXPECT_LT(millisSince(sent), 2000) << word;
+        ASSERT_TRUE(reply.has_value()) << word;
+        EXPECT_TRUE(isMoveReply(*reply, 15)) << *reply;
+        e.send("INFO max_depth 3");
+        e.send("TURN 3,3");
+        const std::optional<std::string> next = e.readLine(15000);
+        ASSERT_TRUE(next.has_value()) << "the engine plays on";
+        EXPECT_TRUE(isMoveReply(*next, 15)) << *next;
+        e.send("END");
+        EXPECT_EQ(e.waitForExit(2000), 0);
     }
 }

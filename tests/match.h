@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <random>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -148,6 +150,11 @@ struct MatchRules {
     int64_t toleranceMs = 1000;
     // When set, time_left is this value before every move instead of the match clock.
     std::optional<int64_t> fixedTimeLeft;
+    // The share of replies (in percent) during which the manager sends YXSTOP at a random
+    // moment of the turn, as a runner does when a turn's time is up; the moments follow from
+    // stopSeed.
+    int yxstopPercent = 0;
+    unsigned stopSeed = 1;
 };
 
 inline MatchRules matchRules(int size, int64_t turnMs, int64_t matchMs) {
@@ -161,6 +168,17 @@ inline MatchRules matchRules(int size, int64_t turnMs, int64_t matchMs) {
 struct Square {
     int x, y;
 };
+
+// The next line that is not a MESSAGE or DEBUG line (a manager shows those and reads on).
+inline std::optional<std::string> readReply(EngineProcess& e, int64_t timeoutMs,
+                                            int64_t* peakResident = nullptr) {
+    const auto start = MatchClock::now();
+    while (true) {
+        const int64_t left = timeoutMs - millisSince(start);
+        std::optional<std::string> line = e.readLine(left > 0 ? left : 0, peakResident);
+        if (!line || (line->rfind("MESSAGE", 0) != 0 && line->rfind("DEBUG", 0) != 0)) return line;
+    }
+}
 
 // One engine reply.
 struct ReplyRecord {
@@ -176,6 +194,7 @@ struct GameResult {
     bool full = false;                 // the game ended on a full board
     bool onTime = false;               // the game ended when a side's match clock ran out
     int winner = -1;                   // the index in engines of the side that won
+    int stopsSent = 0;                 // YXSTOP lines sent during replies
     std::string error;                 // what went wrong, if anything (no reply, bad reply)
     std::vector<ReplyRecord> replies;
 };
@@ -244,6 +263,7 @@ inline GameResult playGame(EngineProcess* engines[2], const MatchRules& rules,
         played.push_back({opening[i], player});
     }
     bool toldOfGame[2] = {false, false};
+    std::mt19937 stopRng(rules.stopSeed);
     for (int turn = 0;; ++turn) {
         const int side = turn % 2;
         const int player = side == 0 ? firstToMove : 3 - firstToMove;
@@ -267,8 +287,21 @@ inline GameResult playGame(EngineProcess* engines[2], const MatchRules& rules,
             e.send("TURN " + std::to_string(last.x) + "," + std::to_string(last.y));
         }
         const int64_t limit = std::max<int64_t>(0, std::min(rules.turnMs, left));
-        const std::optional<std::string> reply =
-            e.readLine(limit + rules.toleranceMs + 2000, &result.peakResident[side]);
+        const int64_t wait = limit + rules.toleranceMs + 2000;
+        std::optional<std::string> reply;
+        if (rules.yxstopPercent > 0 &&
+            static_cast<int>(stopRng() % 100) < rules.yxstopPercent) {
+            // A stop at a random moment of the turn; one that comes after the reply is ignored.
+            const int64_t moment = static_cast<int64_t>(stopRng() % static_cast<uint64_t>(limit + 1));
+            reply = readReply(e, moment, &result.peakResident[side]);
+            if (!reply) {
+                e.send("YXSTOP");
+                ++result.stopsSent;
+                reply = readReply(e, wait - moment, &result.peakResident[side]);
+            }
+        } else {
+            reply = readReply(e, wait, &result.peakResident[side]);
+        }
         const int64_t took = millisSince(start);
         if (!reply) {
             result.error = "no reply at move " + std::to_string(result.moves);
@@ -304,4 +337,65 @@ inline GameResult playGame(EngineProcess* engines[2], const MatchRules& rules,
             return result;
         }
     }
+}
+
+// A swap2 opening between two engines, as a manager runs it: the first proposes three stones;
+// the second swaps, places the fourth, or places the fourth and fifth, and then the first swaps
+// or places the sixth. The stones and which engine moves next come back (0 the first given),
+// or nothing with the error in result.
+struct Swap2Opening {
+    std::vector<Square> stones;
+    int nextToMove = 0;
+};
+
+inline std::optional<std::vector<Square>> squaresIn(const std::string& reply, int size) {
+    std::vector<Square> squares;
+    std::istringstream words(reply);
+    for (std::string w; words >> w;) {
+        const std::optional<Square> m = parseMove(w);
+        if (!m || m->x < 0 || m->y < 0 || m->x >= size || m->y >= size) return std::nullopt;
+        squares.push_back(*m);
+    }
+    return squares;
+}
+
+inline std::optional<Swap2Opening> swap2Opening(EngineProcess* engines[2], const MatchRules& rules,
+                                                GameResult& result) {
+    std::vector<Square> stones;
+    auto ask = [&](EngineProcess& e) -> std::optional<std::string> {
+        e.send("INFO time_left " + std::to_string(rules.matchMs));
+        e.send("SWAP2BOARD");
+        for (const Square& s : stones) e.send(std::to_string(s.x) + "," + std::to_string(s.y));
+        const auto start = MatchClock::now();
+        e.send("DONE");
+        std::optional<std::string> reply = readReply(e, rules.turnMs + rules.toleranceMs + 2000);
+        const int64_t took = millisSince(start);
+        result.replies.push_back(ReplyRecord{took, rules.turnMs, e.residentBytes()});
+        if (!reply) result.error = "no swap2 reply with " + std::to_string(stones.size()) + " stones";
+        return reply;
+    };
+    auto place = [&](const std::string& reply, size_t count) {
+        const std::optional<std::vector<Square>> squares = squaresIn(reply, rules.boardSize);
+        bool legal = squares && squares->size() == count;
+        for (size_t i = 0; legal && i < squares->size(); ++i)
+            for (const Square& s : stones) legal &= s.x != (*squares)[i].x || s.y != (*squares)[i].y;
+        if (!legal) {
+            result.error = "bad swap2 reply '" + reply + "'";
+            return false;
+        }
+        stones.insert(stones.end(), squares->begin(), squares->end());
+        return true;
+    };
+    std::optional<std::string> reply = ask(*engines[0]);
+    if (!reply || !place(*reply, 3)) return std::nullopt;
+    // The second engine: swap (it takes black), a fourth stone (it keeps white), or two.
+    if (!(reply = ask(*engines[1]))) return std::nullopt;
+    if (*reply == "SWAP") return Swap2Opening{stones, 0};
+    const size_t given = squaresIn(*reply, rules.boardSize).value_or(std::vector<Square>{}).size();
+    if (given == 1) return place(*reply, 1) ? std::optional(Swap2Opening{stones, 0}) : std::nullopt;
+    if (!place(*reply, 2)) return std::nullopt;
+    // The first engine: swap (it takes black, white moves next) or the sixth stone (as white).
+    if (!(reply = ask(*engines[0]))) return std::nullopt;
+    if (*reply == "SWAP") return Swap2Opening{stones, 1};
+    return place(*reply, 1) ? std::optional(Swap2Opening{stones, 1}) : std::nullopt;
 }

@@ -11,8 +11,10 @@
 #include "protocol/input_reader.h"
 #include "protocol/settings.h"
 #include "protocol_driver.h"
+#include "search/cache_blocks.h"
 #include "search/caches.h"
 #include "search/node_search.h"
+#include "search/stop.h"
 #include "search/think.h"
 
 using namespace quintet;
@@ -448,7 +450,8 @@ TEST(InputReader, AUnitReadsAtMostItsLimit) {
         EXPECT_FALSE(reader.starved());
         EXPECT_EQ(reader.position(), MaxUnitBytes);
     }
-    InputReader fits(std::string(MaxUnitBytes - 1, '1') + "\n", true);
+    const std::string justFits = std::string(MaxUnitBytes - 1, '1') + "\n";
+    InputReader fits(justFits, true);
     fits.startUnit();
     std::string word;
     EXPECT_TRUE(fits.readWord(word));
@@ -747,4 +750,274 @@ TEST_F(CommandLoopTest, MaxDepthAndMaxNodeLimitTheSearch) {
     const Lines unlimited = send("INFO max_node 0\n" + position);
     EXPECT_EQ(depths(unlimited).back(), 9) << "the usual rule: nine iterations with 4 stones";
     EXPECT_GT(nodes(unlimited), 50000);
+}
+
+// The GUI extensions and the case of words: lower-case board and done for every engine move,
+// yxboard setting a position without an answer.
+TEST_F(CommandLoopTest, BlocksInAnyCaseAndYxboard) {
+    send("start 15\n");
+    Lines r = send("board\n7,7,2\n8,8,1\n9,9,2\ndone\n");
+    ASSERT_EQ(r.size(), 1u);
+    expectPlayedMove(r[0], 2);
+
+    EXPECT_EQ(send("yxboard\n7,7,1\n8,8,2\nDone\n"), Lines{});
+    r = send("TURN 9,9\n");
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(board().stoneCount(), 4);
+    EXPECT_EQ(square(7, 7), Stone1);
+    EXPECT_EQ(square(8, 8), Stone2);
+    EXPECT_EQ(square(9, 9), Stone1);
+    expectPlayedMove(r[0], 2);
+}
+
+// Field 3 (a continuous game's finished line, or a square the renju rule closes): nobody plays
+// there, the engine included, and it stops lines as the edge does. A new game frees it.
+TEST_F(CommandLoopTest, FieldThreeBlocksASquare) {
+    send("START 15\n");
+    // x's four along row 7 could only be completed at 7,7, which is blocked: the engine, as x,
+    // has no five to play.
+    const Lines r = send("BOARD\n7,7,3\n3,7,1\n2,7,2\n4,7,1\n0,14,2\n5,7,1\n14,0,2\n6,7,1\n"
+                         "14,14,2\nDONE\n");
+    ASSERT_EQ(r.size(), 1u);
+    expectPlayedMove(r[0], 1);
+    EXPECT_NE(r[0], "7,7");
+    EXPECT_EQ(board().squares[12][12], Border);
+    EXPECT_EQ(checkBoard(board()), "");
+    EXPECT_EQ(send("TURN 7,7\n"), Lines{"ERROR square taken"});
+    EXPECT_EQ(send("RESTART\nTURN 7,7\n").size(), 2u);
+    EXPECT_EQ(square(7, 7), Stone1);
+    EXPECT_EQ(checkBoard(board()), "");
+}
+
+// Before the first START the board is 20 x 20 while the size setting is 15: the caches follow
+// the board itself, so START 15 empties what the 20 x 20 search left.
+TEST_F(CommandLoopTest, TheStartUpBoardsCachesGoWithIt) {
+    const Lines first = send("INFO timeout_turn 300\nTURN 14,14\n");
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_TRUE(isMoveReply(first[0], 20)) << first[0];
+    ASSERT_GT(transpositionEntries(), 0u);
+    EXPECT_EQ(send("START 15\n"), Lines{"OK"});
+    EXPECT_EQ(transpositionEntries(), 0u);
+    for (int n = 0; n < MoveListMaps; ++n) ASSERT_EQ(moveListEntries(n), 0u) << n;
+    const Lines second = send("TURN 14,14\n");
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_TRUE(isMoveReply(second[0], 15)) << second[0];
+    EXPECT_EQ(checkBoard(board()), "");
+}
+
+// An INFO value is on the INFO line: a missing one leaves the setting and takes nothing of the
+// next line; folder is the whole rest of its line.
+TEST_F(CommandLoopTest, InfoValuesComeFromTheirOwnLine) {
+    const struct {
+        const char* input;
+        Lines replies;
+        int64_t budget;
+    } cases[] = {
+        {"INFO folder\nSTART 15\n", {"OK"}, 29990},
+        {"INFO folder C:\\Tournament End\nSTART 15\n", {"OK"}, 29990},
+        {"INFO folder /tmp/a b/c\nINFO timeout_turn 1000\n", {}, 830},
+        {"INFO timeout_turn\n5000\n", {"UNKNOWN command 5000"}, 29990},
+        {"INFO timeout_turn 5000x\nINFO time_left 7\n", {}, 29990},
+        {"INFO timeout_turn 1000 END\nSTART 15\n", {}, 830},
+    };
+    for (const auto& c : cases) {
+        initSettings();
+        session = ProtocolSession{};
+        EXPECT_EQ(send(c.input), c.replies) << c.input;
+        EXPECT_EQ(EngineSettings.turnBudgetMs, c.budget) << c.input;
+    }
+    initSettings();
+    send("INFO hash_size 4096\nINFO rule 1\n");
+    EXPECT_EQ(EngineSettings.cacheLimitBytes, 4096 * 1024);
+    EXPECT_EQ(EngineSettings.rule, 1);
+}
+
+// hash_size bounds what the caches hold: the guard empties them once they hold that much.
+TEST_F(CommandLoopTest, HashSizeBoundsTheCaches) {
+    send("START 15\nINFO timeout_turn 60000\nINFO max_depth 6\nINFO hash_size 1\n");
+    for (uint64_t h = 1; h < 2000; ++h) storeEntry(h * 7919, CacheEntry{Exact, 3, 5});
+    ASSERT_GT(heldCacheBlockBytes(), 1024u);
+    memoryGuard();
+    EXPECT_EQ(transpositionEntries(), 0u);
+    EXPECT_EQ(send("INFO hash_size 0\n"), Lines{});
+    for (uint64_t h = 1; h < 2000; ++h) storeEntry(h * 7919, CacheEntry{Exact, 3, 5});
+    memoryGuard();
+    EXPECT_GT(transpositionEntries(), 0u) << "0 sets no bound of its own";
+    clearAllCaches();
+}
+
+// A single forced move is reported too, at depth 0: a five is a win, a block its static value.
+TEST_F(CommandLoopTest, AForcedMoveIsReported) {
+    send("START 15\nINFO show_detail 1\n");
+    Lines r = send("BOARD\n2,7,2\n3,7,1\n14,0,2\n4,7,1\n0,14,2\n5,7,1\n14,14,2\n6,7,1\n1,1,2\nDONE\n");
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].substr(0, 37), "MESSAGE depth 0 move 7,7 score win no");
+    EXPECT_EQ(r[0].substr(r[0].find(" pv")), " pv 7,7");
+    EXPECT_EQ(r[1], "7,7");
+    r = send("BOARD\n3,7,2\n0,0,1\n4,7,2\n14,0,1\n5,7,2\n0,14,1\n6,7,2\n2,7,1\n14,14,2\nDONE\n");
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[1], "7,7") << "the block";
+    EXPECT_EQ(r[0].rfind("MESSAGE depth 0 move 7,7 score ", 0), 0u) << r[0];
+    EXPECT_EQ(r[0].find("score win"), std::string::npos);
+}
+
+namespace {
+
+// The squares of a reply such as "7,7 8,7 7,9".
+std::vector<Move> squaresOf(const std::string& reply) {
+    std::vector<Move> squares;
+    std::istringstream words(reply);
+    for (std::string w; words >> w;) {
+        int x = -1, y = -1;
+        if (std::sscanf(w.c_str(), "%d,%d", &x, &y) == 2) squares.push_back(at(x, y));
+    }
+    return squares;
+}
+
+}  // namespace
+
+// yxnbest N: N moves, each with the value a full-window search gives it at the depth reported
+// (the leaves' threat search, which depends on the window, off), best first, then the best one
+// played.
+TEST_F(CommandLoopTest, YxnbestRanksMovesWithSearchedValues) {
+    EngineSettings.leafThreatSearch = 0;
+    send("START 15\nINFO timeout_turn 60000\nINFO max_depth 4\n");
+    const std::string block = "7,7,2\n8,8,1\n9,7,2\n8,6,1\n";
+    const Lines r = send("yxboard\n" + block + "DONE\nyxnbest 3\n");
+    ASSERT_EQ(r.size(), 4u);
+    std::vector<int32_t> values;
+    for (int i = 0; i < 3; ++i) {
+        std::istringstream fields(r[i]);
+        std::string message, nbest, depthWord, moveWord, move, scoreWord;
+        int rank = 0, depth = 0;
+        int32_t score = 0;
+        fields >> message >> nbest >> rank >> depthWord >> depth >> moveWord >> move >> scoreWord >>
+            score;
+        ASSERT_EQ(message + nbest + depthWord + moveWord + scoreWord, "MESSAGEnbestdepthmovescore")
+            << r[i];
+        EXPECT_EQ(rank, i + 1);
+        EXPECT_EQ(depth, 4);
+        values.push_back(score);
+        // The same value from a full window on empty caches.
+        auto b = std::make_unique<Board>(15);
+        for (Move m : squaresOf("7,7 8,8 9,7 8,6")) make(*b, m, b->sideToMove);
+        clearAllCaches();
+        make(*b, squaresOf(move)[0], b->sideToMove);
+        searchAborted = false;
+        EXPECT_EQ(-searchNode(*b, LossScore, WinScore, 4), score) << r[i];
+    }
+    EXPECT_GE(values[0], values[1]);
+    EXPECT_GE(values[1], values[2]);
+    EXPECT_EQ(r[3], r[0].substr(r[0].find(" move ") + 6, r[0].find(" score") - r[0].find(" move ") - 6));
+    EXPECT_EQ(board().stoneCount(), 5) << "the best move is played";
+}
+
+// Swap2: three stones proposed around the centre; after three or five stones, SWAP when white
+// (the colour the engine would keep) stands worse, else white's move.
+TEST_F(CommandLoopTest, Swap2ChoosesByTheSearchValues) {
+    send("START 15\nINFO timeout_turn 2000\n");
+    Lines r = send("SWAP2BOARD\nDONE\n");
+    ASSERT_EQ(r.size(), 1u);
+    const std::vector<Move> proposed = squaresOf(r[0]);
+    ASSERT_EQ(proposed.size(), 3u) << r[0];
+    EXPECT_TRUE(proposed[0] == at(7, 7));
+    for (Move m : proposed) {
+        EXPECT_LE(std::abs(m.x - at(7, 7).x), 2) << r[0];
+        EXPECT_LE(std::abs(m.y - at(7, 7).y), 2) << r[0];
+    }
+    EXPECT_EQ(std::set<uint16_t>({proposed[0].packed(), proposed[1].packed(), proposed[2].packed()})
+                  .size(),
+              3u);
+    EXPECT_EQ(board().stoneCount(), 3) << "the proposal stands on the board";
+
+    const struct {
+        const char* stones;
+        bool swap;
+    } cases[] = {
+        // Black's two stones make an open two; white's stone is far away.
+        {"7,7\n0,0\n7,8\n", true},
+        // Black has an open three and white one stone in a corner.
+        {"7,7\n0,0\n7,8\n14,14\n7,9\n", true},
+        // Black's stones are in three corners; white has two in the middle.
+        {"0,0\n7,7\n14,0\n7,8\n0,14\n", false},
+    };
+    for (const auto& c : cases) {
+        r = send(std::string("SWAP2BOARD\n") + c.stones + "DONE\n");
+        ASSERT_EQ(r.size(), 1u) << c.stones;
+        if (c.swap) {
+            EXPECT_EQ(r[0], "SWAP") << c.stones;
+        } else {
+            ASSERT_EQ(squaresOf(r[0]).size(), 1u) << r[0];
+            EXPECT_EQ(board().moveHistory.back().player, 2) << "white's stone";
+        }
+        EXPECT_EQ(checkBoard(board()), "");
+    }
+}
+
+namespace {
+
+// A poll that hands the session each piece at the poll call given with it, and reports the
+// input closed from the call `closeAt` on (0 never).
+struct ScriptedPoll {
+    std::vector<std::pair<int, std::string>> pieces;
+    int closeAt = 0;
+    int calls = 0;
+
+    InputPoll poll() {
+        return [this](char* buffer, size_t capacity, bool& closed) -> size_t {
+            ++calls;
+            if (closeAt != 0 && calls >= closeAt) closed = true;
+            for (auto& [at, text] : pieces) {
+                if (at > calls || text.empty()) continue;
+                const size_t n = std::min(capacity, text.size());
+                std::copy(text.begin(), text.begin() + static_cast<long>(n), buffer);
+                text.erase(0, n);
+                return n;
+            }
+            return 0;
+        };
+    }
+};
+
+}  // namespace
+
+// What arrives while the engine thinks: YXSTOP answers at once with the best move so far, END
+// and the input's end finish the session without an answer, anything else waits for the move.
+// Input closed before the search began (a file, a script) leaves the search alone.
+TEST_F(CommandLoopTest, InputThatArrivesWhileThinking) {
+    const std::string position = "BOARD\n7,7,2\n8,8,1\n9,7,2\nDONE\n";
+    const struct {
+        const char* name;
+        ScriptedPoll poll;
+        int maxDepth;
+        Lines replies;  // "<move>" for the engine's move
+        bool ended;
+    } cases[] = {
+        {"YXSTOP", {{{20, "YXSTOP\n"}}}, 30, {"<move>"}, false},
+        {"yxstop in pieces, then a command",
+         {{{10, "yx"}, {20, "stop\r\nRESTART\n"}}},
+         30,
+         {"<move>", "OK"},
+         false},
+        {"END", {{{20, "INFO time_left 5\nEND\n"}}}, 30, {}, true},
+        {"the end of the input", {{}, 20}, 30, {}, true},
+        {"input closed before the search", {{}, 1}, 3, {"<move>"}, false},
+        {"a command that waits for the move", {{{1, "ABOUT\n"}}}, 3, {"<move>", AboutLine}, false},
+    };
+    for (auto c : cases) {
+        session = ProtocolSession{};
+        send("START 15\nINFO timeout_turn 60000\nINFO max_depth " + std::to_string(c.maxDepth) +
+             "\n");
+        session.setInputPoll(c.poll.poll());
+        Lines replies;
+        session.setReplySink([&](std::string_view line) { replies.emplace_back(line); });
+        session.feed(position);
+        ASSERT_EQ(replies.size(), c.replies.size()) << c.name;
+        for (size_t i = 0; i < replies.size(); ++i) {
+            if (c.replies[i] == "<move>") EXPECT_TRUE(isMoveReply(replies[i], 15)) << c.name;
+            else EXPECT_EQ(replies[i], c.replies[i]) << c.name;
+        }
+        EXPECT_EQ(session.ended(), c.ended) << c.name;
+        EXPECT_EQ(checkBoard(board()), "") << c.name;
+    }
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds every release archive from a clean tree into dist/:
 #   quintet-VERSION-linux-x86_64.tar.gz    bin/pbrain-quintet, bin/quintet-bench, share/doc/quintet/
-#   quintet-VERSION-windows-x86_64.zip     pbrain-quintet64.exe and the documents
+#   quintet-VERSION-windows-x86_64.zip     pbrain-quintet64.exe and the documents at its root
 #   quintet-VERSION-web.zip                the page (needs emscripten; without it, left out)
 # Each comes from its own build under build-release/, made afresh.
 set -euo pipefail
