@@ -17,7 +17,9 @@
 #include "protocol/settings.h"
 #include "protocol/startup.h"
 #include "quintet_version.h"
+#include "search/cache_blocks.h"
 #include "search/caches.h"
+#include "search/clock.h"
 #include "search/node_search.h"
 #include "search/stop.h"
 #include "search/think.h"
@@ -83,9 +85,15 @@ int main(int argc, char** argv) {
     std::printf("Quintet %s bench: %zu positions at depth %d\n", QUINTET_VERSION, positions.size(),
                 depth);
 
-    // The memory guard reads the clock and the resident size, neither of which repeats from
-    // run to run: it is left out so that the node count does.
-    residentReader = [] { return int64_t{0}; };
+    // The memory guard keeps its limit, on readings that repeat from run to run so that the
+    // node count does: the search clock moves 1 ms per reading (the time printed is measured
+    // apart), and the resident size is read as what the caches hold beside a fixed 16 MiB for
+    // the rest of the process.
+    clockSource = [] {
+        static int64_t readings = 0;
+        return ++readings;
+    };
+    residentReader = [] { return static_cast<int64_t>(heldCacheBlockBytes()) + (int64_t{16} << 20); };
     depthOverride = depth;
 
     std::printf("%3s %4s %6s %7s %12s %9s\n", "#", "size", "stones", "move", "nodes", "ms");

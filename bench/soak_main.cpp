@@ -6,7 +6,7 @@
 //   quintet-soak [--games N] [--turn MS] [--time-left MS] [--size N] [--seed N]
 //                [--engine COMMAND] [--opponent COMMAND]
 //                [--engine-info "KEY VALUE,..."] [--opponent-info "KEY VALUE,..."]
-//                [--yxstop PERCENT] [--swap2 1]
+//                [--yxstop PERCENT] [--swap2 1] [--report-depths 1]
 //
 // --time-left sends that time_left before every move (match time pressure) instead of a
 // running match clock. The engines are the build's own, or $QUINTET_ENGINE / $QUINTET_OPPONENT,
@@ -15,8 +15,10 @@
 // --opponent-info send INFO lines of their own to one side after every START (a strength
 // level: "max_depth 2", "max_node 100000"). --yxstop sends YXSTOP at a random moment of that
 // share of the replies, as a runner does when a turn's time is up. --swap2 1 opens every game
-// with swap2 between the two engines instead of a random opening. The last line is the first
-// engine's score.
+// with swap2 between the two engines instead of a random opening. --report-depths 1 turns both
+// engines' search reports on and counts, per engine, the replies whose last report names
+// depth 0 (nothing finished) or that had no report at all. The last line is the first engine's
+// score.
 
 #include <algorithm>
 #include <csignal>
@@ -37,7 +39,7 @@ int usage() {
     std::printf(
         "usage: quintet-soak [--games N] [--turn MS] [--time-left MS] [--size N] "
         "[--seed N] [--engine COMMAND] [--opponent COMMAND] [--engine-info INFO] "
-        "[--opponent-info INFO] [--yxstop PERCENT] [--swap2 1]\n");
+        "[--opponent-info INFO] [--yxstop PERCENT] [--swap2 1] [--report-depths 1]\n");
     return 2;
 }
 
@@ -79,7 +81,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> first = engineCommand(), second = opponentCommand();
     std::string infoOf[2];
     int yxstopPercent = 0;
-    bool swap2 = false;
+    bool swap2 = false, reportDepths = false;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string arg = argv[i];
         const long long value = std::atoll(argv[i + 1]);
@@ -94,6 +96,7 @@ int main(int argc, char** argv) {
         else if (arg == "--opponent-info") infoOf[1] = argv[i + 1];
         else if (arg == "--yxstop") yxstopPercent = static_cast<int>(value);
         else if (arg == "--swap2") swap2 = value != 0;
+        else if (arg == "--report-depths") reportDepths = value != 0;
         else return usage();
     }
     if (argc % 2 == 0 || games < 1 || turn < 0 || first.empty() || second.empty()) return usage();
@@ -106,6 +109,9 @@ int main(int argc, char** argv) {
     std::vector<int64_t> margins;  // reply time minus limit, per reply
     int64_t peak = 0;
     int fives = 0, onTime = 0, failures = 0, stops = 0;
+    int unreported[2] = {0, 0}, depthZero[2] = {0, 0}, reported[2] = {0, 0};
+    if (reportDepths)
+        for (std::string& info : infoOf) info = info.empty() ? "show_detail 1" : info + ",show_detail 1";
     for (int g = 0; g < games; ++g) {
         MatchRules rules = matchRules(size ? size : (g % 2 ? 20 : 15), turn, 1000ll * turn * 100);
         if (timeLeft >= 0) rules.fixedTimeLeft = timeLeft;
@@ -142,7 +148,13 @@ int main(int argc, char** argv) {
         stops += r.stopsSent;
         onTime += r.onTime;
         if (r.winner >= 0) (order[r.winner] == &a ? wins : losses) += 1;
-        for (const ReplyRecord& reply : r.replies) margins.push_back(reply.tookMs - reply.limitMs);
+        for (const ReplyRecord& reply : r.replies) {
+            margins.push_back(reply.tookMs - reply.limitMs);
+            const int engine = order[reply.side] == &a ? 0 : 1;
+            ++reported[engine];
+            unreported[engine] += reply.reportedDepth < 0;
+            depthZero[engine] += reply.reportedDepth == 0;
+        }
         peak = std::max({peak, r.peakResident[0], r.peakResident[1]});
         const int64_t peakA = r.peakResident[order[0] == &a ? 0 : 1];
         const int64_t peakB = r.peakResident[order[0] == &a ? 1 : 0];
@@ -174,6 +186,11 @@ int main(int argc, char** argv) {
         fives, onTime, margins.size(), static_cast<long long>(worst),
         static_cast<long long>(median), peak / 1048576.0, falls);
     if (yxstopPercent > 0) std::printf("YXSTOP sent during %d replies\n", stops);
+    if (reportDepths)
+        for (int engine = 0; engine < 2; ++engine)
+            std::printf("%s engine: %d replies, %d without a report line, %d reported at depth 0\n",
+                        engine == 0 ? "first" : "second", reported[engine], unreported[engine],
+                        depthZero[engine]);
     std::printf("peak resident of the first engine %.0f MiB, of the second %.0f MiB\n",
                 peakOf[0] / 1048576.0, peakOf[1] / 1048576.0);
     const int draws = games - wins - losses;

@@ -1,6 +1,8 @@
-// libFuzzer target: arbitrary bytes as the input of a protocol session. The search clock runs
-// fast (every reading is hours after the last), so that any budget the input sets is spent
-// within a few hundred readings and every input runs in milliseconds. The first byte chooses
+// libFuzzer target: arbitrary bytes as the input of a protocol session. The search clock moves
+// 1 ms per reading, so that a search runs about as many nodes as its budget has ms (the node
+// search, the threat search, the caches and the reports all run) and no input waits on the real
+// clock; after 200,000 readings in one run it jumps hours at a time, so that every later budget
+// ends at once and no input runs long. The first byte chooses
 // how the rest is cut into pieces; the session must answer the pieces exactly as it answers
 // the whole input at once, and after every command the board must still be consistent. Each
 // seed in corpus/ is a session behind one such byte.
@@ -23,10 +25,12 @@ using namespace quintet;
 namespace {
 
 int64_t fastClock = 0;
+int64_t readings = 0;
+constexpr int64_t ReadingsAtFullSpeed = 200000;
 
 bool setUp() {
     initEngine();
-    clockSource = [] { return fastClock += 10000001; };
+    clockSource = [] { return fastClock += ++readings < ReadingsAtFullSpeed ? 1 : 10000001; };
     // The guard reads a size that follows from the caches alone, so that both runs of an input
     // empty them at the same node; it fires once the table holds about 69,000 entries.
     residentReader = [] { return static_cast<int64_t>(transpositionEntries()) * 4096; };
@@ -39,6 +43,7 @@ std::vector<std::string> replies(std::string_view input, unsigned cut) {
     initSettings();
     clearAllCaches();
     fastClock = 0;
+    readings = 0;
     std::vector<std::string> lines;
     ProtocolSession session([&](std::string_view line) { lines.emplace_back(line); });
     session.afterCommand = [&session] {

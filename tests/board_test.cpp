@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <tuple>
+
 #include <cstring>
 #include <memory>
 #include <random>
@@ -7,6 +10,7 @@
 
 #include "board/board.h"
 #include "board/board_check.h"
+#include "movegen/generate.h"
 #include "board_fixture.h"
 #include "shapes/shape_table.h"
 
@@ -25,6 +29,7 @@ struct Snapshot {
     uint64_t nearBits[BoardArraySize];
     uint64_t emptyBits[BoardArraySize];
     ShapeCounts counts;
+    uint8_t credits[CreditSlots];
     std::vector<HistoryEntry> moves;
     std::vector<ShapeCounts> countsHistory;
 
@@ -42,6 +47,7 @@ struct Snapshot {
         std::memcpy(shapes, b.shapes, sizeof shapes);
         std::memcpy(nearBits, b.nearBits, sizeof nearBits);
         std::memcpy(emptyBits, b.emptyBits, sizeof emptyBits);
+        std::memcpy(credits, b.lineCredits, sizeof credits);
     }
 
     bool operator==(const Snapshot& o) const {
@@ -53,7 +59,7 @@ struct Snapshot {
         return sideToMove == o.sideToMove && hash == o.hash && same(squares, o.squares) &&
                same(words, o.words) && same(proximity, o.proximity) && same(shapes, o.shapes) &&
                same(nearBits, o.nearBits) && same(emptyBits, o.emptyBits) && counts == o.counts &&
-               countsHistory == o.countsHistory;
+               same(credits, o.credits) && countsHistory == o.countsHistory;
     }
 };
 
@@ -164,7 +170,7 @@ TEST(Make, OccupiedNeighboursKeepCounting) {
 TEST(Make, OpponentsThreeAtTheNeighbourIsTalliedByItsKindBefore) {
     // Player 2 holds three stones of row 7 and player 1 plays s on the same row. Its open three
     // at the neighbour s + (1, 0) is tallied as a three when its kind at s was Three before
-    // the stone, and as found otherwise; either way the tallies of both kinds come out even.
+    // the stone, and as found otherwise.
     const struct {
         const char* row;
         int sx;
@@ -187,8 +193,15 @@ TEST(Make, OpponentsThreeAtTheNeighbourIsTalliedByItsKindBefore) {
         const ShapeCounts before = b->shapeCounts;
         make(*b, s, 1);
         ASSERT_EQ(kindOfPlayer2(ShapeTable[lineCodeAt(*b, Horizontal, s.x + 1, s.y)]), OpenThree);
-        EXPECT_EQ(b->shapeCounts.p2[Three], before.p2[Three]) << c.row;
-        EXPECT_EQ(b->shapeCounts.p2[OpenThree], before.p2[OpenThree]) << c.row;
+        // Seen as closed from s, the row's three was credited open: the open credit goes, and the
+        // open three at the neighbour comes.
+        const int row = BoardArraySize + s.y;  // the row's line number
+        EXPECT_EQ(b->lineCredits[creditSlot(2, OpenThree, row)], 1) << c.row;
+        EXPECT_EQ(b->lineCredits[creditSlot(2, Three, row)], 0) << c.row;
+        EXPECT_EQ(b->shapeCounts.p2[Three] + b->shapeCounts.p2[OpenThree],
+                  before.p2[Three] + before.p2[OpenThree])
+            << "the row's three is still counted once: " << c.row;
+        EXPECT_EQ(checkBoard(*b), "");
     }
 }
 
@@ -196,14 +209,17 @@ TEST(Make, EdgeStoneLooksUpTheBorderNeighbour) {
     Board b(15);
     make(b, Move{9, 5}, 1);  // y = 5: the near square (9, 4) is border, at position 4
     EXPECT_EQ(checkBoard(b), "");
-    // Four decrements and four increments for the mover, eight increments for the other.
+    // The mover's shape on each of its four lines; on an empty board the other player's lines
+    // hold nothing before the stone, and nothing of its kinds either side of it counts.
     int moverTotal = 0, otherTotal = 0;
     for (int k = 0; k < ShapeKindCount; ++k) {
         moverTotal += static_cast<int8_t>(b.shapeCounts.p1[k]);
         otherTotal += static_cast<int8_t>(b.shapeCounts.p2[k]);
     }
-    EXPECT_EQ(moverTotal, 0);
-    EXPECT_EQ(otherTotal, 4);
+    EXPECT_EQ(moverTotal, 4);
+    EXPECT_EQ(b.shapeCounts.p1[OpenOne], 1) << "along the edge";
+    EXPECT_EQ(b.shapeCounts.p1[One], 3) << "the column and both diagonals end at the border";
+    EXPECT_EQ(otherTotal, 0);
 }
 
 TEST(MakeUnmake, RandomGamesRestoreEveryFieldBitForBit) {
@@ -236,45 +252,71 @@ TEST(MakeUnmake, RandomGamesRestoreEveryFieldBitForBit) {
     }
 }
 
-// The tally update of one stone computed the long way, from ShapeTable lookups of the line
-// codes before and after the stone: the kinds of the empty square, the mover's kinds with the
-// stone, and the opponent's kinds at the two neighbours along each line.
-ShapeCounts talliedByTheTable(Board& b, Move s) {
-    const uint64_t P = b.sideToMove, O = 3 - P;
-    ShapeCounts counts = b.shapeCounts;
-    uint8_t before[DirectionCount];
-    for (int d = 0; d < DirectionCount; ++d) {
-        before[d] = ShapeTable[lineCodeAt(b, d, s.x, s.y)];
-        --counts.p1[kindOfPlayer1(before[d])];
-        --counts.p2[kindOfPlayer2(before[d])];
+// The tally update computed the long way, from ShapeTable lookups of the line codes before and
+// after each stone, with line credits of the judge's own: along each line through the stone,
+// both players' kinds around the empty square go when the line holds a credit of that kind, the
+// mover's kind with the stone comes, and so do the opponent's kinds at the two neighbours (an
+// open three there that was a closed three through the square counts as a three).
+struct TallyJudge {
+    std::map<std::tuple<int, int, int>, int> credits;  // player, kind, line
+    ShapeCounts counts;
+
+    // The seen kind, else its open or closed twin; returns the kind taken, -1 for none.
+    int take(int player, int kind, int line) {
+        if (kind > Five) return -1;
+        for (int k : {kind, kind == Five ? -1 : kind ^ 1}) {
+            if (k < 0 || credits[{player, k, line}] == 0) continue;
+            --credits[{player, k, line}];
+            --counts.of(static_cast<Player>(player))[k];
+            return k;
+        }
+        return -1;
     }
-    make(b, s, P);
-    for (int d = 0; d < DirectionCount; ++d) {
-        ++counts.of(P)[kindOf(ShapeTable[lineCodeAt(b, d, s.x, s.y)], P)];
-        const LinePlace place = linePlace(b, d, s.x, s.y);
-        const LineWord word = lineWords(b, d)[place.word];
-        for (int k : {-1, 1}) {
-            const uint8_t kind = kindOf(ShapeTable[codeAt(word, place.position + k)], O);
-            const bool wasThree = kindOf(before[d], O) == Three;
-            ++counts.of(O)[kind == OpenThree && wasThree ? uint8_t{Three} : kind];
+    void give(int player, int kind, int line) {
+        if (kind > Five) return;
+        ++credits[{player, kind, line}];
+        ++counts.of(static_cast<Player>(player))[kind];
+    }
+
+    void make(Board& b, Move s) {
+        const Player P = b.sideToMove, O = opponent(P);
+        uint8_t before[DirectionCount];
+        for (int d = 0; d < DirectionCount; ++d)
+            before[d] = ShapeTable[lineCodeAt(b, d, s.x, s.y)];
+        quintet::make(b, s, P);
+        for (int d = 0; d < DirectionCount; ++d) {
+            const LinePlace place = linePlace(b, d, s.x, s.y);
+            const int line = d * BoardArraySize + place.word;
+            const int taken[2] = {take(1, kindOfPlayer1(before[d]), line),
+                                  take(2, kindOfPlayer2(before[d]), line)};
+            give(P, kindOf(ShapeTable[lineCodeAt(b, d, s.x, s.y)], P), line);
+            const LineWord word = lineWords(b, d)[place.word];
+            for (int k : {-1, 1}) {
+                const int kind = kindOf(ShapeTable[codeAt(word, place.position + k)], O);
+                const bool wasThree = taken[O - 1] == Three;
+                give(O, kind == OpenThree && wasThree ? static_cast<int>(Three) : kind, line);
+            }
         }
     }
-    unmake(b);
-    return counts;
-}
+};
 
 TEST(Make, TalliesAsTheShapeTableSays) {
     for (int size : {6, 15, 22}) {
         std::mt19937 rng(77 + size);
         for (int game = 0; game < 4; ++game) {
             auto b = std::make_unique<Board>(size);
+            TallyJudge judge;
             std::vector<Move> squares = emptySquares(*b);
             std::shuffle(squares.begin(), squares.end(), rng);
             for (Move m : squares) {
-                const ShapeCounts expected = talliedByTheTable(*b, m);
-                make(*b, m, b->sideToMove);
-                ASSERT_EQ(b->shapeCounts, expected)
+                judge.make(*b, m);
+                ASSERT_EQ(b->shapeCounts, judge.counts)
                     << "size " << size << ", stone " << b->moveHistory.size();
+                for (const auto& [key, credit] : judge.credits) {
+                    const auto [player, kind, line] = key;
+                    ASSERT_EQ(b->lineCredits[creditSlot(static_cast<Player>(player), kind, line)],
+                              credit);
+                }
             }
         }
     }
@@ -323,4 +365,37 @@ TEST(Reset, EmptiesTheBoard) {
     EXPECT_EQ(b->hash, 0u);
     EXPECT_EQ(b->sideToMove, 1u);
     EXPECT_EQ(checkBoard(*b), "");
+}
+
+// Whole games replayed as the search plays them (the generators correcting tallies on the way)
+// with stones taken back and played again at random: after every make and unmake each tally is
+// the sum of its line credits and never below zero (checkBoard).
+TEST(Tallies, NeverBelowZeroOverWholeGames) {
+    std::mt19937 rng(2024);
+    for (int game = 0; game < 1000; ++game) {
+        const int size = game % 2 ? 20 : 15;
+        auto b = std::make_unique<Board>(size);
+        make(*b, Move{static_cast<uint8_t>(size / 2 + 5), static_cast<uint8_t>(size / 2 + 5)}, 1);
+        while (!b->full() && b->shapeCounts.p1[Five] == 0 && b->shapeCounts.p2[Five] == 0) {
+            MoveList moves;
+            generateMoves(*b, moves);
+            if (moves.empty()) break;
+            const size_t pick =
+                rng() % 4 == 0 ? rng() % moves.size() : rng() % std::min<size_t>(3, moves.size());
+            make(*b, moves[pick].move, b->sideToMove);
+            if (rng() % 8 == 0) {
+                unmake(*b);
+                ASSERT_EQ(checkBoard(*b), "") << "game " << game;
+                make(*b, moves[pick].move, b->sideToMove);
+            }
+            ASSERT_EQ(checkBoard(*b), "") << "game " << game << ", stone " << b->stoneCount();
+        }
+        while (b->stoneCount() > 0) {
+            unmake(*b);
+            if (rng() % 4 == 0) {
+                ASSERT_EQ(checkBoard(*b), "") << "game " << game;
+            }
+        }
+        ASSERT_EQ(checkBoard(*b), "");
+    }
 }

@@ -170,13 +170,18 @@ struct Square {
 };
 
 // The next line that is not a MESSAGE or DEBUG line (a manager shows those and reads on).
+// The depth of the last search report line (MESSAGE depth D ...) read before a reply goes to
+// lastDepth when given; -1 when none came.
 inline std::optional<std::string> readReply(EngineProcess& e, int64_t timeoutMs,
-                                            int64_t* peakResident = nullptr) {
+                                            int64_t* peakResident = nullptr,
+                                            int* lastDepth = nullptr) {
     const auto start = MatchClock::now();
+    if (lastDepth) *lastDepth = -1;
     while (true) {
         const int64_t left = timeoutMs - millisSince(start);
         std::optional<std::string> line = e.readLine(left > 0 ? left : 0, peakResident);
         if (!line || (line->rfind("MESSAGE", 0) != 0 && line->rfind("DEBUG", 0) != 0)) return line;
+        if (lastDepth && line->rfind("MESSAGE depth ", 0) == 0) *lastDepth = std::atoi(line->c_str() + 14);
     }
 }
 
@@ -185,6 +190,8 @@ struct ReplyRecord {
     int64_t tookMs;   // from the last line sent to the reply
     int64_t limitMs;  // min(timeout_turn, time_left) that the manager allowed
     int64_t residentBytes;
+    int reportedDepth = -1;  // of the last report line before it (-1: none)
+    int side = 0;            // the index in engines of the engine that replied
 };
 
 struct GameResult {
@@ -289,25 +296,26 @@ inline GameResult playGame(EngineProcess* engines[2], const MatchRules& rules,
         const int64_t limit = std::max<int64_t>(0, std::min(rules.turnMs, left));
         const int64_t wait = limit + rules.toleranceMs + 2000;
         std::optional<std::string> reply;
+        int depth = -1;
         if (rules.yxstopPercent > 0 &&
             static_cast<int>(stopRng() % 100) < rules.yxstopPercent) {
             // A stop at a random moment of the turn; one that comes after the reply is ignored.
             const int64_t moment = static_cast<int64_t>(stopRng() % static_cast<uint64_t>(limit + 1));
-            reply = readReply(e, moment, &result.peakResident[side]);
+            reply = readReply(e, moment, &result.peakResident[side], &depth);
             if (!reply) {
                 e.send("YXSTOP");
                 ++result.stopsSent;
-                reply = readReply(e, wait - moment, &result.peakResident[side]);
+                reply = readReply(e, wait - moment, &result.peakResident[side], &depth);
             }
         } else {
-            reply = readReply(e, wait, &result.peakResident[side]);
+            reply = readReply(e, wait, &result.peakResident[side], &depth);
         }
         const int64_t took = millisSince(start);
         if (!reply) {
             result.error = "no reply at move " + std::to_string(result.moves);
             return result;
         }
-        result.replies.push_back(ReplyRecord{took, limit, e.residentBytes()});
+        result.replies.push_back(ReplyRecord{took, limit, e.residentBytes(), depth, side});
         timeLeft[side] -= took;
         const std::optional<Square> m = parseMove(*reply);
         if (!m) {

@@ -604,9 +604,9 @@ TEST_F(CommandLoopTest, ShowDetailReportsEachIterationBeforeTheMove) {
     ASSERT_EQ(quiet.size(), 1u) << "silent by default";
 
     const Lines detailed = send("INFO show_detail 1\nBOARD\n8,7,1\n7,7,2\nDONE\n");
-    ASSERT_EQ(detailed.size(), 4u) << "depths 2 to 4, then the move";
+    ASSERT_EQ(detailed.size(), 5u) << "depths 1 to 4, then the move";
     int64_t lastNodes = 0;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         std::istringstream fields(detailed[i]);
         std::string message, depthWord, moveWord, move, scoreWord, score, nodesWord, timeWord;
         int depth = 0;
@@ -616,15 +616,15 @@ TEST_F(CommandLoopTest, ShowDetailReportsEachIterationBeforeTheMove) {
         EXPECT_EQ(message + depthWord + moveWord + scoreWord + nodesWord + timeWord,
                   "MESSAGEdepthmovescorenodestime")
             << detailed[i];
-        EXPECT_EQ(depth, i + 2);
+        EXPECT_EQ(depth, i + 1);
         EXPECT_TRUE(isMoveReply(move, 15)) << detailed[i];
         EXPECT_TRUE(score == "win" || score == "loss" || std::to_string(std::stoi(score)) == score);
         EXPECT_GE(nodes, lastNodes);
         lastNodes = nodes;
         EXPECT_GE(time, 0);
     }
-    EXPECT_EQ(detailed[2].substr(0, detailed[2].find(" score")),
-              "MESSAGE depth 4 move " + detailed[3])
+    EXPECT_EQ(detailed[3].substr(0, detailed[3].find(" score")),
+              "MESSAGE depth 4 move " + detailed[4])
         << "the last iteration's move is the one played";
 
     EXPECT_EQ(send("INFO show_detail 0\nBOARD\n8,7,1\n7,7,2\nDONE\n").size(), 1u);
@@ -729,7 +729,7 @@ TEST_F(CommandLoopTest, MaxDepthAndMaxNodeLimitTheSearch) {
     };
     send("START 15\nINFO timeout_turn 60000\nINFO show_detail 1\n");
     EXPECT_EQ(depths(send("INFO max_depth 1\n" + position)), (std::vector<int>{1}));
-    EXPECT_EQ(depths(send("INFO max_depth 3\n" + position)), (std::vector<int>{2, 3}));
+    EXPECT_EQ(depths(send("INFO max_depth 3\n" + position)), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(depths(send("INFO max_depth 99\nINFO max_node 20000\n" + position)).back(), 2)
         << "30 at most, and the node limit stops it";
     EXPECT_EQ(EngineSettings.depthLimit, 30);

@@ -114,40 +114,43 @@ TEST_F(SearchTest, AlmostNoMatchTimeAnswersTheBestCandidateUnsearched) {
     EXPECT_EQ(EngineSettings.threatThreePlies, 4);
 }
 
+// Each request takes the manager's turn, or a twentieth of the match time left beyond the
+// reserve when that is less (never under 100 ms), and cuts the threat search short at 5 s left;
+// the next request starts again from the saved settings.
 TEST_F(SearchTest, TimeLeftAdaptsTheSettings) {
     useFakeClock(100000);  // every request ends at its first time test
     auto b = boardFromRows(15, Opening);
-
-    EngineSettings.timeLeftMs = 3000;
-    thinkOn(*b);
-    EXPECT_EQ(EngineSettings.threatThreePlies, 4);
-    EXPECT_EQ(EngineSettings.threatDepthLimit, 12);
-    EXPECT_EQ(EngineSettings.turnBudgetMs, 29990);
-
-    EngineSettings.timeLeftMs = 20000;
-    thinkOn(*b);
-    EXPECT_EQ(EngineSettings.turnBudgetMs, 18205);
-    EXPECT_EQ(EngineSettings.threatThreePlies, 4) << "not restored while time is short";
-    EngineSettings.timeLeftMs = 18000;  // the match clock runs down: the budget follows it
-    thinkOn(*b);
-    EXPECT_EQ(EngineSettings.turnBudgetMs, 16205);
-
-    EngineSettings.timeLeftMs = 100000;
-    thinkOn(*b);
-    EXPECT_EQ(EngineSettings.threatThreePlies, 10);
-    EXPECT_EQ(EngineSettings.turnBudgetMs, 29990);
-    EXPECT_EQ(EngineSettings.threatDepthLimit, 12);
+    setTurnTimeout(5000);
+    const struct {
+        int64_t timeLeft, budget;
+        int32_t threePlies;
+    } cases[] = {
+        {180000, 4830, 10},  {100200, 4830, 10}, {96800, 4830, 10}, {96000, 4790, 10},
+        {20000, 990, 10},    {5200, 250, 10},    {5000, 240, 4},    {2200, 100, 4},
+        {300, 100, 4},       {100000, 4830, 10}, {2147483647, 4830, 10},
+    };
+    for (const auto& c : cases) {
+        EngineSettings.timeLeftMs = c.timeLeft;
+        thinkOn(*b);
+        EXPECT_EQ(EngineSettings.turnBudgetMs, c.budget) << c.timeLeft;
+        EXPECT_EQ(EngineSettings.threatThreePlies, c.threePlies) << c.timeLeft;
+        EXPECT_EQ(EngineSettings.threatDepthLimit, 12) << c.timeLeft;
+        EXPECT_EQ(SavedSettings.turnBudgetMs, 4830) << "the manager's budget stays";
+    }
 }
 
-TEST_F(SearchTest, ManagerBudgetSurvivesTheRestore) {
-    useFakeClock(100000);
-    setTurnTimeout(5000);
-    auto b = boardFromRows(15, Opening);
-    EngineSettings.timeLeftMs = 4900;
-    thinkOn(*b);
-    EngineSettings.timeLeftMs = 100000;
-    thinkOn(*b);
-    EXPECT_EQ(EngineSettings.turnBudgetMs, 4830);
+// A short clock's budget never grows past the turn, and never passes what is left.
+TEST(TurnBudget, AShareOfTheClockWithinTheTurn) {
+    for (int64_t turn : {100, 830, 4830, 29990})
+        for (int64_t left = -1000; left < 400000; left += 97) {
+            const int64_t budget = turnBudgetFor(turn, left);
+            EXPECT_LE(budget, std::max<int64_t>(turn, MinimumTurnMs)) << turn << " " << left;
+            EXPECT_GE(budget, std::min<int64_t>(turn, MinimumTurnMs)) << turn << " " << left;
+            if (left > 3000) {
+                EXPECT_LT(budget, left - MatchReserveMs) << turn << " " << left;
+            }
+            EXPECT_GE(turnBudgetFor(turn, left + 97), budget) << "more time never means less";
+        }
 }
 
 TEST_F(SearchTest, DepthByStoneCount) {
@@ -269,7 +272,7 @@ std::vector<Report> reportsOf(Board& b, int depth, int64_t timeLeft, int64_t ste
     clearAllCaches();
     EngineSettings.turnBudgetMs = 30000;
     EngineSettings.timeLeftMs = timeLeft;
-    EngineSettings.maxDepth = depth;  // time left below 5000 keeps it as it is
+    EngineSettings.depthLimit = depth;
     useFakeClock(step);
     std::vector<Report> reports;
     searchProgress = [&](const SearchProgress& p) {
@@ -397,4 +400,47 @@ TEST_F(SearchTest, StoredBoundsHoldForTheFullWindowValue) {
         }
     }
     EXPECT_GT(exactAtTheEdge, 0) << "some searches end on the window's lower edge";
+}
+
+// A board filled without a five is a draw: the lines that fill a 6 x 6 board score 0, not a
+// loss for the side that runs out of squares.
+TEST_F(SearchTest, AFullBoardIsADraw) {
+    const std::vector<std::string> rows = {".xoox.", "ooxxoo", "xxooxx", "ooxxoo", "xxooxx", ".oxxo."};
+    // The corners left empty cannot complete a five for either side whoever takes them.
+    for (int depth : {4, 8}) {
+        auto b = boardFromRows(6, rows);
+        ASSERT_EQ(b->stoneCount(), 32);
+        clearAllCaches();
+        EXPECT_EQ(searchNode(*b, LossScore, WinScore, depth), 0) << depth;
+        EngineSettings.boardSize = 6;
+        EngineSettings.depthLimit = depth;
+        const SearchResult r = think(*b);
+        EXPECT_EQ(r.score, 0) << depth;
+        EXPECT_EQ(r.depth, depth) << depth;
+    }
+}
+
+// A 20 x 20 game in which the opponent's open three (7,11 - 6,12 - 5,13) once went unseen: a
+// tally had gone below zero on the way. Replayed, every tally holds, and the engine's reply
+// leaves the opponent no win.
+TEST_F(SearchTest, TheOpenThreeOfAReplayedGameIsSeen) {
+    const int moves[][2] = {{2, 14}, {6, 10}, {5, 9},  {4, 10}, {5, 12}, {1, 13}, {3, 13}, {2, 11},
+                            {7, 12}, {6, 12}, {7, 13}, {5, 11}, {7, 14}, {7, 11}, {6, 13}, {2, 8},
+                            {3, 9},  {4, 11}, {8, 11}, {5, 14}, {8, 13}, {1, 11}, {3, 11}, {5, 13}};
+    Board b(20);
+    EngineSettings.boardSize = 20;
+    for (const auto& m : moves) {
+        make(b, at(m[0], m[1]), b.sideToMove);
+        ASSERT_EQ(checkBoard(b), "") << m[0] << "," << m[1];
+    }
+    EXPECT_NE(b.shapeCounts.p2[OpenThree], 0) << "the open three is counted";
+    setTurnTimeout(2000);
+    EngineSettings.depthLimit = 6;
+    const Move reply = thinkOn(b);
+    make(b, reply, b.sideToMove);
+    clearAllCaches();
+    searchAborted = false;
+    turnStartClock = clockMillis();
+    EXPECT_NE(searchNode(b, LossScore, WinScore, 4), WinScore)
+        << "the opponent wins after " << int(reply.x) - 5 << "," << int(reply.y) - 5;
 }

@@ -11,6 +11,7 @@
 #include "protocol/settings.h"
 #include "search/caches.h"
 #include "search/clock.h"
+#include "search/stop.h"
 #include "threats/threat_moves.h"
 #include "threats/threat_search.h"
 
@@ -31,6 +32,7 @@ protected:
         fakeNow = 1000;
         turnStartClock = 1000;
         threatNodeCount = 0;
+        searchAborted = false;
     }
     void TearDown() override {
         clockSource = monotonicMillis;

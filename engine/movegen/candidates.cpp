@@ -3,9 +3,7 @@
 namespace quintet {
 
 void staleCountCheck(Board& b, Player player, std::initializer_list<ShapeKind> kinds) {
-    uint8_t* counts = b.shapeCounts.of(player);
-    for (ShapeKind k : kinds) counts[k] = 0;
-    b.countsHistory.back() = b.shapeCounts;
+    writeOffTallies(b, player, kinds.begin(), static_cast<int>(kinds.size()));
 }
 
 }  // namespace quintet

@@ -51,4 +51,21 @@ void restoreSearchSettings();
 // and never less than 100 ms, so that the budget never falls as t rises.
 void setTurnTimeout(int32_t timeoutMs);
 
+// The match clock. A search stops once the time left minus what it has spent is down to
+// MatchReserveMs, and with no more than that left the engine answers at once. Each request takes
+// at most a share of what is left beyond the reserve (1 / MovesAhead), so that the moves still to
+// come keep time of their own, but never less than MinimumTurnMs. At ShortMatchClockMs or less the
+// threat search is cut short too.
+inline constexpr int64_t MatchReserveMs = 200;
+inline constexpr int64_t MovesAhead = 20;
+inline constexpr int64_t MinimumTurnMs = 100;
+inline constexpr int64_t ShortMatchClockMs = 5000;
+
+// A request's budget: the manager's turn, or the clock's share when that is less.
+constexpr int64_t turnBudgetFor(int64_t turnMs, int64_t timeLeftMs) {
+    const int64_t share = (timeLeftMs - MatchReserveMs) / MovesAhead;
+    const int64_t clockShare = share < MinimumTurnMs ? MinimumTurnMs : share;
+    return clockShare < turnMs ? clockShare : turnMs;
+}
+
 }  // namespace quintet

@@ -52,6 +52,9 @@ int32_t searchNode(Board& b, int32_t alpha, int32_t beta, int depth) {
         return LossScore;
     }
 
+    // A full board without a five is a draw.
+    if (b.full()) return 0;
+
     // Depth 0: the static score, or a win the threat search proves.
     if (depth == 0) {
         const int32_t s = evaluate(b);

@@ -47,19 +47,16 @@ struct Request {
     }
 };
 
-// The search limits for this request from the match time left T; what is set here stays in
-// force for later requests.
+// The search limits of a request, from the saved baseline and the match time left: the depth
+// by the stones on the board, the threat search cut short under a short match clock, and a turn
+// that leaves time for the moves still to come.
 void adaptSettings(int64_t timeLeft, int stones) {
     Settings& s = EngineSettings;
-    if (timeLeft <= 5000) {
-        s.threatThreePlies = 4;
-    } else if (timeLeft > s.turnBudgetMs) {
-        restoreSearchSettings();
-        s.maxDepth = stones <= 5 ? 9 : stones <= 15 ? 8 : SavedSettings.maxDepth;
-        if (depthOverride != 0) s.maxDepth = depthOverride;
-    } else {
-        s.turnBudgetMs = timeLeft - 1795;
-    }
+    restoreSearchSettings();
+    s.maxDepth = stones <= 5 ? 9 : stones <= 15 ? 8 : SavedSettings.maxDepth;
+    if (depthOverride != 0) s.maxDepth = depthOverride;
+    if (timeLeft <= ShortMatchClockMs) s.threatThreePlies = 4;
+    s.turnBudgetMs = turnBudgetFor(SavedSettings.turnBudgetMs, timeLeft);
 }
 
 // What is known of a move without a search: a win when the game is decided after it, else the
@@ -139,10 +136,12 @@ SearchResult think(Board& b, int bestCount) {
     // Iterative deepening. Once the request stops, the candidate being searched and everything
     // after it are ignored: the answer is the best move of the last finished iteration, or a
     // candidate of the stopped one that was searched to the end before the stop and beat it.
-    for (int depth = deepest < 2 ? deepest : 2; depth <= deepest; ++depth) {
+    // The first iteration is one ply deeper than the root moves: cheap enough to finish in any
+    // turn, so that a reply with time for a search plays a searched move.
+    for (int depth = 1; depth <= deepest; ++depth) {
         memoryGuard();
         sortByScore(root);
-        if (timeLeft <= 200) {
+        if (timeLeft <= MatchReserveMs) {
             out = root[0].move;
             return finish();
         }
