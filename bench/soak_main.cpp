@@ -6,10 +6,12 @@
 //   quintet-soak [--games N] [--turn MS] [--time-left MS] [--size N] [--seed N]
 //                [--engine COMMAND] [--opponent COMMAND]
 //                [--engine-info "KEY VALUE,..."] [--opponent-info "KEY VALUE,..."]
-//                [--yxstop PERCENT] [--swap2 1] [--report-depths 1]
+//                [--yxstop PERCENT] [--swap2 1] [--report-depths 1] [--match MS]
 //
 // --time-left sends that time_left before every move (match time pressure) instead of a
-// running match clock. The engines are the build's own, or $QUINTET_ENGINE / $QUINTET_OPPONENT,
+// running match clock; --match sets the match clock (by default 100,000 turns' worth, no
+// pressure at all), which runs down as a manager's does: a side whose clock runs out loses on
+// time. The engines are the build's own, or $QUINTET_ENGINE / $QUINTET_OPPONENT,
 // or the commands given (words split at blanks); they take the first move in turn, and the
 // openings (one to four stones near the centre) follow from --seed. --engine-info and
 // --opponent-info send INFO lines of their own to one side after every START (a strength
@@ -39,7 +41,8 @@ int usage() {
     std::printf(
         "usage: quintet-soak [--games N] [--turn MS] [--time-left MS] [--size N] "
         "[--seed N] [--engine COMMAND] [--opponent COMMAND] [--engine-info INFO] "
-        "[--opponent-info INFO] [--yxstop PERCENT] [--swap2 1] [--report-depths 1]\n");
+        "[--opponent-info INFO] [--yxstop PERCENT] [--swap2 1] [--report-depths 1] "
+        "[--match MS]\n");
     return 2;
 }
 
@@ -76,7 +79,7 @@ std::vector<Square> randomOpening(std::mt19937& rng, int size) {
 int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);  // an engine that dies fails its game, not the tool
     int games = 10, size = 0;
-    int64_t turn = 1000, timeLeft = -1;
+    int64_t turn = 1000, timeLeft = -1, match = -1;
     unsigned seed = 20261220;
     std::vector<std::string> first = engineCommand(), second = opponentCommand();
     std::string infoOf[2];
@@ -88,6 +91,7 @@ int main(int argc, char** argv) {
         if (arg == "--games") games = static_cast<int>(value);
         else if (arg == "--turn") turn = value;
         else if (arg == "--time-left") timeLeft = value;
+        else if (arg == "--match") match = value;
         else if (arg == "--size") size = static_cast<int>(value);
         else if (arg == "--seed") seed = static_cast<unsigned>(value);
         else if (arg == "--engine") first = words(argv[i + 1]);
@@ -110,10 +114,12 @@ int main(int argc, char** argv) {
     int64_t peak = 0;
     int fives = 0, onTime = 0, failures = 0, stops = 0;
     int unreported[2] = {0, 0}, depthZero[2] = {0, 0}, reported[2] = {0, 0};
+    int64_t leastLeft[2] = {INT64_MAX, INT64_MAX};  // of the first and the second engine
     if (reportDepths)
         for (std::string& info : infoOf) info = info.empty() ? "show_detail 1" : info + ",show_detail 1";
     for (int g = 0; g < games; ++g) {
-        MatchRules rules = matchRules(size ? size : (g % 2 ? 20 : 15), turn, 1000ll * turn * 100);
+        MatchRules rules = matchRules(size ? size : (g % 2 ? 20 : 15), turn,
+                                      match >= 0 ? match : 100000 * turn);
         if (timeLeft >= 0) rules.fixedTimeLeft = timeLeft;
         rules.yxstopPercent = yxstopPercent;
         rules.stopSeed = seed + static_cast<unsigned>(g);
@@ -156,6 +162,10 @@ int main(int argc, char** argv) {
             depthZero[engine] += reply.reportedDepth == 0;
         }
         peak = std::max({peak, r.peakResident[0], r.peakResident[1]});
+        for (int side = 0; side < 2; ++side) {
+            const int engine = order[side] == &a ? 0 : 1;
+            leastLeft[engine] = std::min(leastLeft[engine], r.leastTimeLeft[side]);
+        }
         const int64_t peakA = r.peakResident[order[0] == &a ? 0 : 1];
         const int64_t peakB = r.peakResident[order[0] == &a ? 1 : 0];
         peakOf[0] = std::max(peakOf[0], peakA);
@@ -191,6 +201,9 @@ int main(int argc, char** argv) {
             std::printf("%s engine: %d replies, %d without a report line, %d reported at depth 0\n",
                         engine == 0 ? "first" : "second", reported[engine], unreported[engine],
                         depthZero[engine]);
+    if (match >= 0)
+        std::printf("least match time left: first engine %lld ms, second %lld ms\n",
+                    static_cast<long long>(leastLeft[0]), static_cast<long long>(leastLeft[1]));
     std::printf("peak resident of the first engine %.0f MiB, of the second %.0f MiB\n",
                 peakOf[0] / 1048576.0, peakOf[1] / 1048576.0);
     const int draws = games - wins - losses;

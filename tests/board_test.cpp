@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <map>
-#include <tuple>
-
 #include <cstring>
 #include <memory>
 #include <random>
@@ -29,7 +26,6 @@ struct Snapshot {
     uint64_t nearBits[BoardArraySize];
     uint64_t emptyBits[BoardArraySize];
     ShapeCounts counts;
-    uint8_t credits[CreditSlots];
     std::vector<HistoryEntry> moves;
     std::vector<ShapeCounts> countsHistory;
 
@@ -47,7 +43,6 @@ struct Snapshot {
         std::memcpy(shapes, b.shapes, sizeof shapes);
         std::memcpy(nearBits, b.nearBits, sizeof nearBits);
         std::memcpy(emptyBits, b.emptyBits, sizeof emptyBits);
-        std::memcpy(credits, b.lineCredits, sizeof credits);
     }
 
     bool operator==(const Snapshot& o) const {
@@ -59,7 +54,7 @@ struct Snapshot {
         return sideToMove == o.sideToMove && hash == o.hash && same(squares, o.squares) &&
                same(words, o.words) && same(proximity, o.proximity) && same(shapes, o.shapes) &&
                same(nearBits, o.nearBits) && same(emptyBits, o.emptyBits) && counts == o.counts &&
-               same(credits, o.credits) && countsHistory == o.countsHistory;
+               countsHistory == o.countsHistory;
     }
 };
 
@@ -170,7 +165,7 @@ TEST(Make, OccupiedNeighboursKeepCounting) {
 TEST(Make, OpponentsThreeAtTheNeighbourIsTalliedByItsKindBefore) {
     // Player 2 holds three stones of row 7 and player 1 plays s on the same row. Its open three
     // at the neighbour s + (1, 0) is tallied as a three when its kind at s was Three before
-    // the stone, and as found otherwise.
+    // the stone, and as found otherwise: the row's three is counted once either way.
     const struct {
         const char* row;
         int sx;
@@ -193,15 +188,29 @@ TEST(Make, OpponentsThreeAtTheNeighbourIsTalliedByItsKindBefore) {
         const ShapeCounts before = b->shapeCounts;
         make(*b, s, 1);
         ASSERT_EQ(kindOfPlayer2(ShapeTable[lineCodeAt(*b, Horizontal, s.x + 1, s.y)]), OpenThree);
-        // Seen as closed from s, the row's three was credited open: the open credit goes, and the
-        // open three at the neighbour comes.
-        const int row = BoardArraySize + s.y;  // the row's line number
-        EXPECT_EQ(b->lineCredits[creditSlot(2, OpenThree, row)], 1) << c.row;
-        EXPECT_EQ(b->lineCredits[creditSlot(2, Three, row)], 0) << c.row;
         EXPECT_EQ(b->shapeCounts.p2[Three] + b->shapeCounts.p2[OpenThree],
                   before.p2[Three] + before.p2[OpenThree])
-            << "the row's three is still counted once: " << c.row;
+            << c.row;
         EXPECT_EQ(checkBoard(*b), "");
+    }
+}
+
+// The three of a 20 x 20 game (row 11: o.oo.o then x) is tallied as a closed three from the
+// square next to the blocking stone and seen as open from the far end: when o plays the far
+// end, its three is taken under the kind it was tallied with, not taken twice.
+TEST(Make, AShapeIsTakenUnderTheKindItWasTalliedWith) {
+    const int moves[][2] = {{2, 14}, {6, 10}, {5, 9},  {4, 10}, {5, 12}, {1, 13}, {3, 13}, {2, 11},
+                            {7, 12}, {6, 12}, {7, 13}, {5, 11}, {7, 14}, {7, 11}, {6, 13}, {2, 8},
+                            {3, 9},  {4, 11}, {8, 11}, {5, 14}, {8, 13}, {1, 11}};
+    Board b(20);
+    for (const auto& m : moves) {
+        const ShapeCounts before = b.shapeCounts;
+        make(b, at(m[0], m[1]), b.sideToMove);
+        ASSERT_EQ(checkBoard(b), "") << m[0] << "," << m[1];
+        if (m[0] == 1 && m[1] == 11) {
+            EXPECT_EQ(b.shapeCounts.p2[OpenThree], before.p2[OpenThree]);
+            EXPECT_EQ(b.shapeCounts.p2[Three] + 1, before.p2[Three]) << "the closed three went";
+        }
     }
 }
 
@@ -216,9 +225,11 @@ TEST(Make, EdgeStoneLooksUpTheBorderNeighbour) {
         moverTotal += static_cast<int8_t>(b.shapeCounts.p1[k]);
         otherTotal += static_cast<int8_t>(b.shapeCounts.p2[k]);
     }
+    // Four shapes of the mover, one per line (along the edge open, the others ending at the
+    // border); the other player's lines hold none before the stone and none beside it.
     EXPECT_EQ(moverTotal, 4);
-    EXPECT_EQ(b.shapeCounts.p1[OpenOne], 1) << "along the edge";
-    EXPECT_EQ(b.shapeCounts.p1[One], 3) << "the column and both diagonals end at the border";
+    EXPECT_EQ(b.shapeCounts.p1[OpenOne], 1);
+    EXPECT_EQ(b.shapeCounts.p1[One], 3);
     EXPECT_EQ(otherTotal, 0);
 }
 
@@ -252,71 +263,54 @@ TEST(MakeUnmake, RandomGamesRestoreEveryFieldBitForBit) {
     }
 }
 
-// The tally update computed the long way, from ShapeTable lookups of the line codes before and
-// after each stone, with line credits of the judge's own: along each line through the stone,
-// both players' kinds around the empty square go when the line holds a credit of that kind, the
-// mover's kind with the stone comes, and so do the opponent's kinds at the two neighbours (an
-// open three there that was a closed three through the square counts as a three).
-struct TallyJudge {
-    std::map<std::tuple<int, int, int>, int> credits;  // player, kind, line
-    ShapeCounts counts;
-
-    // The seen kind, else its open or closed twin; returns the kind taken, -1 for none.
-    int take(int player, int kind, int line) {
-        if (kind > Five) return -1;
-        for (int k : {kind, kind == Five ? -1 : kind ^ 1}) {
-            if (k < 0 || credits[{player, k, line}] == 0) continue;
-            --credits[{player, k, line}];
-            --counts.of(static_cast<Player>(player))[k];
-            return k;
-        }
-        return -1;
-    }
-    void give(int player, int kind, int line) {
+// The tally update of one stone computed the long way, from ShapeTable lookups of the line
+// codes before and after the stone, line by line in direction order: both players' kinds of the
+// empty square go (each, when none of that kind is held, as its open or closed twin, or not at
+// all), the mover's kind with the stone comes, and so do the opponent's kinds at the two
+// neighbours (an open three there that was a closed three through the square counts as a
+// three). NoShape is not counted.
+ShapeCounts talliedByTheTable(Board& b, Move s) {
+    const Player P = b.sideToMove, O = opponent(P);
+    ShapeCounts counts = b.shapeCounts;
+    auto take = [](uint8_t* c, int kind) {
         if (kind > Five) return;
-        ++credits[{player, kind, line}];
-        ++counts.of(static_cast<Player>(player))[kind];
-    }
-
-    void make(Board& b, Move s) {
-        const Player P = b.sideToMove, O = opponent(P);
-        uint8_t before[DirectionCount];
-        for (int d = 0; d < DirectionCount; ++d)
-            before[d] = ShapeTable[lineCodeAt(b, d, s.x, s.y)];
-        quintet::make(b, s, P);
-        for (int d = 0; d < DirectionCount; ++d) {
-            const LinePlace place = linePlace(b, d, s.x, s.y);
-            const int line = d * BoardArraySize + place.word;
-            const int taken[2] = {take(1, kindOfPlayer1(before[d]), line),
-                                  take(2, kindOfPlayer2(before[d]), line)};
-            give(P, kindOf(ShapeTable[lineCodeAt(b, d, s.x, s.y)], P), line);
-            const LineWord word = lineWords(b, d)[place.word];
-            for (int k : {-1, 1}) {
-                const int kind = kindOf(ShapeTable[codeAt(word, place.position + k)], O);
-                const bool wasThree = taken[O - 1] == Three;
-                give(O, kind == OpenThree && wasThree ? static_cast<int>(Three) : kind, line);
-            }
+        if (c[kind] > 0) --c[kind];
+        else if (kind < Five && c[kind ^ 1] > 0) --c[kind ^ 1];
+    };
+    auto add = [](uint8_t* c, int kind) {
+        if (kind <= Five) ++c[kind];
+    };
+    uint8_t before[DirectionCount];
+    for (int d = 0; d < DirectionCount; ++d) before[d] = ShapeTable[lineCodeAt(b, d, s.x, s.y)];
+    make(b, s, P);
+    for (int d = 0; d < DirectionCount; ++d) {
+        take(counts.p1, kindOfPlayer1(before[d]));
+        take(counts.p2, kindOfPlayer2(before[d]));
+        add(counts.of(P), kindOf(ShapeTable[lineCodeAt(b, d, s.x, s.y)], P));
+        const LinePlace place = linePlace(b, d, s.x, s.y);
+        const LineWord word = lineWords(b, d)[place.word];
+        for (int k : {-1, 1}) {
+            const int kind = kindOf(ShapeTable[codeAt(word, place.position + k)], O);
+            const bool wasThree = kindOf(before[d], O) == Three;
+            add(counts.of(O), kind == OpenThree && wasThree ? static_cast<int>(Three) : kind);
         }
     }
-};
+    unmake(b);
+    return counts;
+}
 
 TEST(Make, TalliesAsTheShapeTableSays) {
     for (int size : {6, 15, 22}) {
         std::mt19937 rng(77 + size);
         for (int game = 0; game < 4; ++game) {
             auto b = std::make_unique<Board>(size);
-            TallyJudge judge;
             std::vector<Move> squares = emptySquares(*b);
             std::shuffle(squares.begin(), squares.end(), rng);
             for (Move m : squares) {
-                judge.make(*b, m);
-                ASSERT_EQ(b->shapeCounts, judge.counts)
+                const ShapeCounts expected = talliedByTheTable(*b, m);
+                make(*b, m, b->sideToMove);
+                ASSERT_EQ(b->shapeCounts, expected)
                     << "size " << size << ", stone " << b->moveHistory.size();
-                for (const auto& [key, credit] : judge.credits) {
-                    const auto [player, kind, line] = key;
-                    ASSERT_EQ(b->lineCredits[creditSlot(static_cast<Player>(player), kind, line)],
-                              credit);
-                }
             }
         }
     }
@@ -368,8 +362,8 @@ TEST(Reset, EmptiesTheBoard) {
 }
 
 // Whole games replayed as the search plays them (the generators correcting tallies on the way)
-// with stones taken back and played again at random: after every make and unmake each tally is
-// the sum of its line credits and never below zero (checkBoard).
+// with stones taken back and played again at random: after every make and unmake no tally is
+// below zero (checkBoard).
 TEST(Tallies, NeverBelowZeroOverWholeGames) {
     std::mt19937 rng(2024);
     for (int game = 0; game < 1000; ++game) {

@@ -202,6 +202,7 @@ struct GameResult {
     bool onTime = false;               // the game ended when a side's match clock ran out
     int winner = -1;                   // the index in engines of the side that won
     int stopsSent = 0;                 // YXSTOP lines sent during replies
+    int64_t leastTimeLeft[2] = {INT64_MAX, INT64_MAX};  // each side's match clock at its lowest
     std::string error;                 // what went wrong, if anything (no reply, bad reply)
     std::vector<ReplyRecord> replies;
 };
@@ -317,6 +318,7 @@ inline GameResult playGame(EngineProcess* engines[2], const MatchRules& rules,
         }
         result.replies.push_back(ReplyRecord{took, limit, e.residentBytes(), depth, side});
         timeLeft[side] -= took;
+        result.leastTimeLeft[side] = std::min(result.leastTimeLeft[side], timeLeft[side]);
         const std::optional<Square> m = parseMove(*reply);
         if (!m) {
             result.error = "not a move: '" + *reply + "'";

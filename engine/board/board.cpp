@@ -140,9 +140,6 @@ Board::Board(int n) {
     moveHistory.reserve(MaxStones);
     countsHistory.reserve(MaxStones + 1);
     windowSaves.resize(MaxStones);
-    creditLogs.resize(MaxStones);
-    writeOffStart.assign(MaxStones + 1, 0);
-    std::memset(lineCredits, 0, sizeof lineCredits);
     countsHistory.push_back(shapeCounts);
     for (int x = 0; x < paddedSize; ++x) {
         for (int y = 0; y < paddedSize; ++y) {
@@ -161,46 +158,28 @@ Board::Board(int n) {
 
 namespace {
 
-// The tallies and the line credits behind them, as one make changes them.
-struct Tally {
-    ShapeCounts& counts;
-    uint8_t* credits;
-    CreditLog& log;
+// A tally is a count of shapes: a stone takes away the shape its square was part of, and a
+// shape can only be taken away while the tally holds one. The kind is the one seen around the
+// square the stone takes; the same shape may have been tallied as seen from another square of
+// its line (a window of 11 squares sees a three as open from one end and as closed from the
+// other), and then it goes under that kind, the open twin of a closed kind or the closed twin of
+// an open one. With neither held, the shape is not in the tally (a generator found nothing to
+// bear its kind out and wrote it off), and nothing goes. NoShape is not counted.
+inline void takeShape(uint8_t* counts, unsigned kind) {
+    if (kind > Five) return;
+    if (counts[kind] != 0) --counts[kind];
+    else if (kind < Five && counts[kind ^ 1] != 0) --counts[kind ^ 1];
+}
 
-    void give(Player player, unsigned kind, int line) {
-        if (kind > Five) return;
-        const int slot = creditSlot(player, static_cast<int>(kind), line);
-        ++credits[slot];
-        ++counts.of(player)[kind];
-        log.entries[log.size++] = static_cast<uint16_t>(slot);
-    }
-
-    // Takes away the line's shape of this kind, and returns the kind taken (NoShape for none).
-    // The kind is the one seen around the square the stone takes; the line may have been
-    // credited with the same shape as seen from another square of it (a window of 11 squares
-    // sees a three as open from one end and as closed from the other), and then that credit
-    // goes: the closed kind of an open one, or the open kind of a closed one. A line credited
-    // with neither loses nothing.
-    unsigned take(Player player, unsigned seen, int line) {
-        if (seen > Five) return NoShape;
-        int kind = static_cast<int>(seen);
-        if (credits[creditSlot(player, kind, line)] == 0) {
-            kind = seen == Five ? -1 : static_cast<int>(seen ^ 1);
-            if (kind < 0 || credits[creditSlot(player, kind, line)] == 0) return NoShape;
-        }
-        const int slot = creditSlot(player, kind, line);
-        --credits[slot];
-        --counts.of(player)[kind];
-        log.entries[log.size++] = static_cast<uint16_t>(slot | CreditLog::Removed);
-        return static_cast<unsigned>(kind);
-    }
-};
+inline void addShape(uint8_t* counts, unsigned kind) {
+    if (kind <= Five) ++counts[kind];
+}
 
 // The stone of P on one line through s: the line word and the tallies. The shapes of s and of
 // its two neighbours on the line are looked up from the new word (those of s leave the square
 // out, so they are its shapes before the stone as well).
 template <int P>
-[[gnu::always_inline]] inline void placeOnLine(LineWord& word, int p, int line, Tally& tally) {
+[[gnu::always_inline]] inline void placeOnLine(LineWord& word, int p, ShapeCounts& counts) {
     constexpr int O = 3 - P;
     constexpr int ownShift = P == 1 ? 0 : 4;
     constexpr int otherShift = O == 1 ? 0 : 4;
@@ -208,28 +187,29 @@ template <int P>
     const LineWord window = windowFrom(word, p);
     const uint16_t own = SquareShapeTable[windowIndex<0>(window)];
 
-    // Both players' shapes around the empty square go, the mover's shape with the stone comes.
+    // Both players' kinds of the empty square go, the mover's kind with the stone comes.
     const uint8_t before = emptyByte(own);
-    const unsigned taken1 = tally.take(1, kindOfPlayer1(before), line);
-    const unsigned taken2 = tally.take(2, kindOfPlayer2(before), line);
-    tally.give(P, (own >> ownShift) & 0x0F, line);
+    takeShape(counts.p1, kindOfPlayer1(before));
+    takeShape(counts.p2, kindOfPlayer2(before));
+    uint8_t* mine = P == 1 ? counts.p1 : counts.p2;
+    uint8_t* theirs = P == 1 ? counts.p2 : counts.p1;
+    addShape(mine, (own >> ownShift) & 0x0F);
 
     // The opponent's kind at a neighbour: its kind around the neighbour when that is empty, its
     // kind with its own stone there, none when the neighbour holds P or the border. Shifts of
     // the neighbour's shape (with NoShape nibbles above it), by the neighbour's CellState.
     constexpr uint32_t shiftByState = (8 + otherShift) | (16u << (8 * P)) | (16u << (8 * Border)) |
                                       (uint32_t{otherShift} << (8 * O));
-    // An open three that the line held as a closed three through s before the stone is tallied
-    // as a three.
-    const bool wasThree = (O == 1 ? taken1 : taken2) == Three;
-    auto neighbour = [&](int k, uint32_t index) {
+    // An open three that was a closed three through s before the stone is tallied as a three.
+    const bool wasThree = ((before >> otherShift) & 0x0F) == Three;
+    auto tally = [&](int k, uint32_t index) {
         const unsigned state = static_cast<unsigned>(window >> (2 * k + 20)) & 3;
         const uint32_t shape = SquareShapeTable[index] | (0x9999u << 16);
         const unsigned kind = (shape >> ((shiftByState >> (8 * state)) & 31)) & 0x0F;
-        tally.give(O, kind - (kind == OpenThree && wasThree), line);
+        addShape(theirs, kind - (kind == OpenThree && wasThree));
     };
-    neighbour(-1, windowIndex<-1>(window));
-    neighbour(1, windowIndex<1>(window));
+    tally(-1, windowIndex<-1>(window));
+    tally(1, windowIndex<1>(window));
 }
 
 template <int P>
@@ -237,25 +217,17 @@ void makeFor(Board& b, Move s) {
     const int x = s.x;
     const int y = s.y;
     b.sideToMove = opponent(b.sideToMove);
-    const size_t index = b.moveHistory.size();
     b.moveHistory.push_back(HistoryEntry{s, P});
-    b.writeOffStart[index + 1] = static_cast<uint32_t>(b.writtenOff.size());
     b.hash ^= ZobristKeys[x][y][P];
     b.squares[x][y] = static_cast<CellState>(P);
     b.emptyBits[x] &= ~(uint64_t{1} << y);
 
     const SquareLines lines = linesThrough(b, x, y);
     ShapeCounts counts = b.shapeCounts;
-    CreditLog& log = b.creditLogs[index];
-    log.size = 0;
-    Tally tally{counts, b.lineCredits, log};
-    auto lineNumber = [&](int d) {
-        return d * BoardArraySize + static_cast<int>(lines.words[d] - lineWords(b, d));
-    };
-    placeOnLine<P>(*lines.words[0], lines.positions[0], lineNumber(0), tally);
-    placeOnLine<P>(*lines.words[1], lines.positions[1], lineNumber(1), tally);
-    placeOnLine<P>(*lines.words[2], lines.positions[2], lineNumber(2), tally);
-    placeOnLine<P>(*lines.words[3], lines.positions[3], lineNumber(3), tally);
+    placeOnLine<P>(*lines.words[0], lines.positions[0], counts);
+    placeOnLine<P>(*lines.words[1], lines.positions[1], counts);
+    placeOnLine<P>(*lines.words[2], lines.positions[2], counts);
+    placeOnLine<P>(*lines.words[3], lines.positions[3], counts);
     b.shapeCounts = counts;
     b.countsHistory.push_back(counts);
 }
@@ -322,17 +294,6 @@ void unmake(Board& b) {
     b.emptyBits[x] |= uint64_t{1} << y;
     b.countsHistory.pop_back();
     b.shapeCounts = b.countsHistory.back();
-    // The write-offs of the position taken back, then the stone's own credits, newest first.
-    const size_t firstWriteOff = b.writeOffStart[index + 1];
-    for (size_t i = b.writtenOff.size(); i > firstWriteOff; --i)
-        b.lineCredits[b.writtenOff[i - 1].slot] = b.writtenOff[i - 1].credits;
-    b.writtenOff.resize(firstWriteOff);
-    const CreditLog& log = b.creditLogs[index];
-    for (int i = log.size - 1; i >= 0; --i) {
-        const uint16_t e = log.entries[i];
-        uint8_t& credit = b.lineCredits[e & ~CreditLog::Removed];
-        credit = static_cast<uint8_t>(e & CreditLog::Removed ? credit + 1 : credit - 1);
-    }
     if (index < b.shapedStones) {
         countProximity(b, x, y, -2, -1);
         std::memcpy(&b.nearBits[x - 2], save.nearWords, sizeof save.nearWords);
@@ -348,21 +309,6 @@ void unmake(Board& b) {
 void reset(Board& b) {
     while (!b.moveHistory.empty()) unmake(b);
     b.sideToMove = 1;
-}
-
-void writeOffTallies(Board& b, Player player, const ShapeKind* kinds, int count) {
-    uint8_t* counts = b.shapeCounts.of(player);
-    for (int i = 0; i < count; ++i) {
-        const ShapeKind k = kinds[i];
-        counts[k] = 0;
-        const int first = creditSlot(player, k, 0);
-        for (int slot = first; slot < first + LineCount; ++slot) {
-            if (b.lineCredits[slot] == 0) continue;
-            b.writtenOff.push_back(WrittenOff{static_cast<uint16_t>(slot), b.lineCredits[slot]});
-            b.lineCredits[slot] = 0;
-        }
-    }
-    b.countsHistory.back() = b.shapeCounts;
 }
 
 void setBlockedSquares(Board& b, const std::vector<Move>& squares) {

@@ -45,33 +45,6 @@ struct WindowSave {
     uint64_t nearWords[5];
 };
 
-// The shape tallies are sums of what each line has put into them. Every line (64 per direction,
-// numbered 64 * direction + word) holds its credits per player and kind; a stone takes away
-// what its lines held around it and credits what they hold after it, so a tally never counts a
-// shape that no line was credited with, and never goes below zero.
-inline constexpr int LineCount = DirectionCount * BoardArraySize;
-inline constexpr int CreditKinds = Five + 1;  // NoShape is not counted
-inline constexpr int CreditSlots = 2 * CreditKinds * LineCount;
-
-constexpr int creditSlot(Player player, int kind, int line) {
-    return ((player - 1) * CreditKinds + kind) * LineCount + line;
-}
-
-// The credits one stone's make changed, to be taken back by its unmake: slot numbers, the high
-// bit set for a credit taken away. Per direction at most two go and three come.
-struct CreditLog {
-    static constexpr uint16_t Removed = 0x8000;
-    uint16_t entries[5 * DirectionCount];
-    uint8_t size;
-};
-
-// A credit the generators wrote off (they found no square bearing its kind out), with what the
-// slot held.
-struct WrittenOff {
-    uint16_t slot;
-    uint8_t credits;
-};
-
 // The position. A protocol square (x, y) is the board square (x + 5, y + 5); every per-square
 // array is 64 x 64 and indexed [x][y], of which only the padded square of size + 10 is used.
 struct Board {
@@ -95,19 +68,11 @@ struct Board {
     LineWord diagLineWords[BoardArraySize];  // direction 2: lines with x >= y first
     LineWord antiLineWords[BoardArraySize];  // direction 3: word x + y
     ShapeCounts shapeCounts;
-    // lineCredits[creditSlot(player, kind, line)]: the shapes of that kind the line is credited
-    // with for the player; shapeCounts holds their sums over the lines.
-    uint8_t lineCredits[CreditSlots];
     PositionHash hash = 0;
     std::vector<HistoryEntry> moveHistory;
     std::vector<ShapeCounts> countsHistory;  // the counts at construction, then one per stone
     // Entry i: what the stone at moveHistory[i] changed. Sized once for a full board.
     std::vector<WindowSave> windowSaves;
-    std::vector<CreditLog> creditLogs;
-    // The credits written off, oldest first; those from writeOffStart[n] on were written off in
-    // the position of n stones (the current one is the last), and go back when it is taken back.
-    std::vector<WrittenOff> writtenOff;
-    std::vector<uint32_t> writeOffStart;
     // The first shapedStones stones of moveHistory are counted in shapes, proximity and
     // nearBits; the newer ones wait for updateShapes. Most positions a search visits are never
     // asked for their moves, and their stones never pay for the forty lookups.
@@ -190,9 +155,6 @@ void updateShapes(Board& b);
 void unmake(Board& b);
 // Removes every stone, newest first.
 void reset(Board& b);
-// Sets the named tallies of the player to 0 in the current position, with every line credit
-// behind them; the correction lasts until the position's newest stone is taken back.
-void writeOffTallies(Board& b, Player player, const ShapeKind* kinds, int count);
 // Makes exactly these squares of the playing area unplayable, on a board without stones (an
 // empty list frees them all).
 void setBlockedSquares(Board& b, const std::vector<Move>& squares);

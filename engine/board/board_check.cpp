@@ -109,18 +109,13 @@ std::string checkBoard(const Board& b) {
             return at("history entry", e.move.x, e.move.y);
     if (b.countsHistory.size() != b.moveHistory.size() + 1) return "counts history length";
     if (!(b.countsHistory.back() == b.shapeCounts)) return "newest counts snapshot";
-    // Each tally is the sum of its line credits, and a count, never below zero.
+    // A tally counts shapes: never below zero, and NoShape is not counted.
     for (Player player = 1; player <= 2; ++player)
         for (int k = 0; k < ShapeKindCount; ++k) {
-            int credited = 0;
-            if (k < CreditKinds)
-                for (int line = 0; line < LineCount; ++line)
-                    credited += b.lineCredits[creditSlot(player, k, line)];
             const int tally = static_cast<int8_t>(b.shapeCounts.of(player)[k]);
-            if (tally != credited || tally < 0)
+            if (tally < 0 || (k == NoShape && tally != 0))
                 return "tally of kind " + std::to_string(k) + " for player " +
-                       std::to_string(player) + ": " + std::to_string(tally) + ", credited " +
-                       std::to_string(credited);
+                       std::to_string(player) + ": " + std::to_string(tally);
         }
     if (b.sideToMove != (stones % 2 == 0 ? 1u : 2u)) return "side to move";
     return {};

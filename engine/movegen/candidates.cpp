@@ -3,7 +3,9 @@
 namespace quintet {
 
 void staleCountCheck(Board& b, Player player, std::initializer_list<ShapeKind> kinds) {
-    writeOffTallies(b, player, kinds.begin(), static_cast<int>(kinds.size()));
+    uint8_t* counts = b.shapeCounts.of(player);
+    for (ShapeKind k : kinds) counts[k] = 0;
+    b.countsHistory.back() = b.shapeCounts;
 }
 
 }  // namespace quintet
