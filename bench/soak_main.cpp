@@ -18,8 +18,8 @@
 // level: "max_depth 2", "max_node 100000"). --yxstop sends YXSTOP at a random moment of that
 // share of the replies, as a runner does when a turn's time is up. --swap2 1 opens every game
 // with swap2 between the two engines instead of a random opening. --report-depths 1 turns both
-// engines' search reports on and counts, per engine, the replies whose last report names
-// depth 0 (nothing finished) or that had no report at all. The last line is the first engine's
+// engines' search reports on and counts, per engine, the replies of 400 ms or more (not forced
+// moves) whose last report names depth 0 (nothing finished) or that had no report at all. The last line is the first engine's
 // score.
 
 #include <algorithm>
@@ -157,9 +157,12 @@ int main(int argc, char** argv) {
         for (const ReplyRecord& reply : r.replies) {
             margins.push_back(reply.tookMs - reply.limitMs);
             const int engine = order[reply.side] == &a ? 0 : 1;
+            // A reply with no report or one at depth 0 finished no iteration; one that came
+            // at once was a forced move, which needs none.
             ++reported[engine];
-            unreported[engine] += reply.reportedDepth < 0;
-            depthZero[engine] += reply.reportedDepth == 0;
+            const bool searched = reply.tookMs >= 400;
+            unreported[engine] += reply.reportedDepth < 0 && searched;
+            depthZero[engine] += reply.reportedDepth == 0 && searched;
         }
         peak = std::max({peak, r.peakResident[0], r.peakResident[1]});
         for (int side = 0; side < 2; ++side) {
@@ -198,7 +201,8 @@ int main(int argc, char** argv) {
     if (yxstopPercent > 0) std::printf("YXSTOP sent during %d replies\n", stops);
     if (reportDepths)
         for (int engine = 0; engine < 2; ++engine)
-            std::printf("%s engine: %d replies, %d without a report line, %d reported at depth 0\n",
+            std::printf("%s engine: %d replies; after 400 ms or more of thought, %d without a "
+                        "report line, %d reported at depth 0\n",
                         engine == 0 ? "first" : "second", reported[engine], unreported[engine],
                         depthZero[engine]);
     if (match >= 0)

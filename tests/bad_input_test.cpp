@@ -102,6 +102,9 @@ TEST(BadInput, ClearRepliesAndTheEngineGoesOn) {
          "START 15\nBOARD\n1,1,1,9,9\n4,4,2x\n3 , 3 , 1\nx\n,,,\nDONE\n",
          {"OK", "ERROR bad board line", "ERROR bad board line", "ERROR bad board line",
           "ERROR bad board line"}},
+        {"swap2 stones on a square a block closed before",
+         "START 15\nyxboard\n9,9,3\nDONE\nSWAP2BOARD\n7,7\n8,8\n9,9\nDONE\n",
+         {"OK", "<swap2>"}},
         {"a swap2 block of four stones",
          "START 15\nSWAP2BOARD\n7,7\n8,8\n6,6\n5,5\nDONE\n",
          {"OK", "ERROR swap2 takes none, three or five stones"}},
@@ -113,7 +116,10 @@ TEST(BadInput, ClearRepliesAndTheEngineGoesOn) {
         const std::vector<std::string> replies = run(session, c.input);
         ASSERT_EQ(replies.size(), c.replies.size()) << c.name;
         for (size_t i = 0; i < replies.size(); ++i) {
-            if (c.replies[i] == MOVE)
+            if (c.replies[i] == "<swap2>")
+                EXPECT_TRUE(replies[i] == "SWAP" || isMoveReply(replies[i], session.board->size))
+                    << c.name << ": " << replies[i];
+            else if (c.replies[i] == MOVE)
                 EXPECT_TRUE(isMoveReply(replies[i], session.board->size))
                     << c.name << ": " << replies[i];
             else EXPECT_EQ(replies[i], c.replies[i]) << c.name;

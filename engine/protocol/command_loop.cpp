@@ -253,6 +253,8 @@ private:
     void startBlock(Block kind) {
         clearPending();
         reset(board());
+        // A swap2 opening starts a new game: no square of the last one stays closed.
+        if (kind == Block::Swap2) setBlockedSquares(board(), {});
         s_.replayPending = kind != Block::Swap2;
         s_.block_ = kind;
     }
