@@ -23,6 +23,7 @@
 #include "search/node_search.h"
 #include "search/stop.h"
 #include "search/think.h"
+#include "shapes/rules.h"
 #include "threats/threat_search.h"
 
 using namespace quintet;
@@ -52,7 +53,7 @@ void readPositions(std::istream& in, std::vector<Position>& out) {
 }
 
 int usage() {
-    std::printf("usage: quintet-bench [--depth N] [--positions FILE]\n");
+    std::printf("usage: quintet-bench [--depth N] [--positions FILE] [--rule N]\n");
     return 2;
 }
 
@@ -61,15 +62,18 @@ int usage() {
 int main(int argc, char** argv) {
     int depth = DefaultDepth;
     const char* path = nullptr;  // the positions built in
+    int32_t rule = 0;            // as INFO rule gives it
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--depth" && i + 1 < argc) depth = std::atoi(argv[++i]);
         else if (arg == "--positions" && i + 1 < argc) path = argv[++i];
+        else if (arg == "--rule" && i + 1 < argc) rule = std::atoi(argv[++i]);
         else return usage();
     }
     if (depth < 2 || depth > 20) return usage();
 
     initEngine();
+    setRule(ruleFromInfo(rule));
     std::vector<Position> positions;
     if (path) {
         std::ifstream in(path);
@@ -82,8 +86,8 @@ int main(int argc, char** argv) {
         std::printf("cannot read positions from %s\n", path ? path : "the built-in set");
         return 1;
     }
-    std::printf("Quintet %s bench: %zu positions at depth %d\n", QUINTET_VERSION, positions.size(),
-                depth);
+    std::printf("Quintet %s bench: %zu positions at depth %d, rule %d\n", QUINTET_VERSION,
+                positions.size(), depth, rule);
 
     // The memory guard keeps its limit, on readings that repeat from run to run so that the
     // node count does: the search clock moves 1 ms per reading (the time printed is measured

@@ -165,7 +165,7 @@ TEST(Make, OccupiedNeighboursKeepCounting) {
 TEST(Make, OpponentsThreeAtTheNeighbourIsTalliedByItsKindBefore) {
     // Player 2 holds three stones of row 7 and player 1 plays s on the same row. Its open three
     // at the neighbour s + (1, 0) is tallied as a three when its kind at s was Three before
-    // the stone, and as found otherwise: the row's three is counted once either way.
+    // the stone, and as found otherwise: the row's three is still counted, as open, either way.
     const struct {
         const char* row;
         int sx;
@@ -188,7 +188,8 @@ TEST(Make, OpponentsThreeAtTheNeighbourIsTalliedByItsKindBefore) {
         const ShapeCounts before = b->shapeCounts;
         make(*b, s, 1);
         ASSERT_EQ(kindOfPlayer2(ShapeTable[lineCodeAt(*b, Horizontal, s.x + 1, s.y)]), OpenThree);
-        EXPECT_EQ(b->shapeCounts.p2[Three] + b->shapeCounts.p2[OpenThree],
+        EXPECT_GE(b->shapeCounts.p2[OpenThree], 1) << c.row;
+        EXPECT_GE(b->shapeCounts.p2[Three] + b->shapeCounts.p2[OpenThree],
                   before.p2[Three] + before.p2[OpenThree])
             << c.row;
         EXPECT_EQ(checkBoard(*b), "");
@@ -265,8 +266,8 @@ TEST(MakeUnmake, RandomGamesRestoreEveryFieldBitForBit) {
 
 // The tally update of one stone computed the long way, from ShapeTable lookups of the line
 // codes before and after the stone, line by line in direction order: both players' kinds of the
-// empty square go (each, when none of that kind is held, as its open or closed twin, or not at
-// all), the mover's kind with the stone comes, and so do the opponent's kinds at the two
+// empty square go (each, when none of that kind is held, an open kind as its closed twin, or
+// nothing), the mover's kind with the stone comes, and so do the opponent's kinds at the two
 // neighbours (an open three there that was a closed three through the square counts as a
 // three). NoShape is not counted.
 ShapeCounts talliedByTheTable(Board& b, Move s) {
@@ -275,7 +276,7 @@ ShapeCounts talliedByTheTable(Board& b, Move s) {
     auto take = [](uint8_t* c, int kind) {
         if (kind > Five) return;
         if (c[kind] > 0) --c[kind];
-        else if (kind < Five && c[kind ^ 1] > 0) --c[kind ^ 1];
+        else if (kind < Five && kind % 2 == 1 && c[kind ^ 1] > 0) --c[kind ^ 1];
     };
     auto add = [](uint8_t* c, int kind) {
         if (kind <= Five) ++c[kind];

@@ -15,7 +15,7 @@ constexpr int StepOffset[DirectionCount] = {1, BoardArraySize, BoardArraySize + 
                                             BoardArraySize - 1};
 
 uint16_t shapeAt(LineWord word, int position) {
-    return SquareShapeTable[squareShapeIndex(codeAt(word, position))];
+    return ActiveSquareShapes[squareShapeIndex(codeAt(word, position))];
 }
 
 // The squares of a line from position p - 10 on, two bits each, positions before the start of
@@ -40,14 +40,14 @@ constexpr int windowOffset(int slot) { return slot < 5 ? slot - 5 : slot - 4; }
 // Gives the ten squares at offsets -5..-1 and 1..5 along one line their new shapes, keeping
 // the old ones in saved.
 template <int D, int... Slot>
-inline void updateWindow(SquareShapes* centre, LineWord window, uint16_t* saved,
-                         std::integer_sequence<int, Slot...>) {
+inline void updateWindow(const uint16_t* squareShapes, SquareShapes* centre, LineWord window,
+                         uint16_t* saved, std::integer_sequence<int, Slot...>) {
     (
         [&] {
             constexpr int k = windowOffset(Slot);
             uint16_t& shape = centre[k * StepOffset[D]].line[D];
             saved[Slot] = shape;
-            shape = SquareShapeTable[windowIndex<k>(window)];
+            shape = squareShapes[windowIndex<k>(window)];
         }(),
         ...);
 }
@@ -160,15 +160,18 @@ namespace {
 
 // A tally is a count of shapes: a stone takes away the shape its square was part of, and a
 // shape can only be taken away while the tally holds one. The kind is the one seen around the
-// square the stone takes; the same shape may have been tallied as seen from another square of
-// its line (a window of 11 squares sees a three as open from one end and as closed from the
-// other), and then it goes under that kind, the open twin of a closed kind or the closed twin of
-// an open one. With neither held, the shape is not in the tally (a generator found nothing to
-// bear its kind out and wrote it off), and nothing goes. NoShape is not counted.
+// square the stone takes. A window of 11 squares sees less of a line than the line holds: a
+// shape tallied as closed from a square beside a blocking stone may be seen as open from its far
+// end, and then it goes as the closed kind it was tallied with. (The other way round, an open
+// shape seen as closed from a square whose window misses one of its ends, it stays: taking it
+// would lose an open four or three that is still there.) With nothing of the kind held, the
+// shape is not in the tally (a generator found nothing to bear its kind out and wrote it off),
+// and nothing goes. NoShape is not counted.
 inline void takeShape(uint8_t* counts, unsigned kind) {
     if (kind > Five) return;
+    const bool open = kind < Five && (kind & 1) != 0;
     if (counts[kind] != 0) --counts[kind];
-    else if (kind < Five && counts[kind ^ 1] != 0) --counts[kind ^ 1];
+    else if (open && counts[kind ^ 1] != 0) --counts[kind ^ 1];
 }
 
 inline void addShape(uint8_t* counts, unsigned kind) {
@@ -179,13 +182,14 @@ inline void addShape(uint8_t* counts, unsigned kind) {
 // its two neighbours on the line are looked up from the new word (those of s leave the square
 // out, so they are its shapes before the stone as well).
 template <int P>
-[[gnu::always_inline]] inline void placeOnLine(LineWord& word, int p, ShapeCounts& counts) {
+[[gnu::always_inline]] inline void placeOnLine(const uint16_t* squareShapes, LineWord& word, int p,
+                                               ShapeCounts& counts) {
     constexpr int O = 3 - P;
     constexpr int ownShift = P == 1 ? 0 : 4;
     constexpr int otherShift = O == 1 ? 0 : 4;
     word ^= LineWord{P} << (2 * p);
     const LineWord window = windowFrom(word, p);
-    const uint16_t own = SquareShapeTable[windowIndex<0>(window)];
+    const uint16_t own = squareShapes[windowIndex<0>(window)];
 
     // Both players' kinds of the empty square go, the mover's kind with the stone comes.
     const uint8_t before = emptyByte(own);
@@ -204,7 +208,7 @@ template <int P>
     const bool wasThree = ((before >> otherShift) & 0x0F) == Three;
     auto tally = [&](int k, uint32_t index) {
         const unsigned state = static_cast<unsigned>(window >> (2 * k + 20)) & 3;
-        const uint32_t shape = SquareShapeTable[index] | (0x9999u << 16);
+        const uint32_t shape = squareShapes[index] | (0x9999u << 16);
         const unsigned kind = (shape >> ((shiftByState >> (8 * state)) & 31)) & 0x0F;
         addShape(theirs, kind - (kind == OpenThree && wasThree));
     };
@@ -224,10 +228,11 @@ void makeFor(Board& b, Move s) {
 
     const SquareLines lines = linesThrough(b, x, y);
     ShapeCounts counts = b.shapeCounts;
-    placeOnLine<P>(*lines.words[0], lines.positions[0], counts);
-    placeOnLine<P>(*lines.words[1], lines.positions[1], counts);
-    placeOnLine<P>(*lines.words[2], lines.positions[2], counts);
-    placeOnLine<P>(*lines.words[3], lines.positions[3], counts);
+    const uint16_t* squareShapes = ActiveSquareShapes;
+    placeOnLine<P>(squareShapes, *lines.words[0], lines.positions[0], counts);
+    placeOnLine<P>(squareShapes, *lines.words[1], lines.positions[1], counts);
+    placeOnLine<P>(squareShapes, *lines.words[2], lines.positions[2], counts);
+    placeOnLine<P>(squareShapes, *lines.words[3], lines.positions[3], counts);
     b.shapeCounts = counts;
     b.countsHistory.push_back(counts);
 }
@@ -252,6 +257,7 @@ void make(Board& b, Move s, Player player) {
 void updateShapes(Board& b) {
     const size_t stones = b.moveHistory.size();
     if (b.shapedStones == stones) return;
+    const uint16_t* squareShapes = ActiveSquareShapes;
     // Each window is computed from the lines as they stood right after its own stone: the
     // stones after the first waiting one come off the lines, and go back one at a time.
     for (size_t i = stones - 1; i > b.shapedStones; --i) {
@@ -267,14 +273,14 @@ void updateShapes(Board& b) {
         addProximity(b, m.x, m.y);
         SquareShapes* centre = &b.shapes[m.x][m.y];
         constexpr auto slots = std::make_integer_sequence<int, 10>{};
-        updateWindow<0>(centre, windowFrom(*lines.words[0], lines.positions[0]), save.shapes[0],
-                        slots);
-        updateWindow<1>(centre, windowFrom(*lines.words[1], lines.positions[1]), save.shapes[1],
-                        slots);
-        updateWindow<2>(centre, windowFrom(*lines.words[2], lines.positions[2]), save.shapes[2],
-                        slots);
-        updateWindow<3>(centre, windowFrom(*lines.words[3], lines.positions[3]), save.shapes[3],
-                        slots);
+        updateWindow<0>(squareShapes, centre, windowFrom(*lines.words[0], lines.positions[0]),
+                        save.shapes[0], slots);
+        updateWindow<1>(squareShapes, centre, windowFrom(*lines.words[1], lines.positions[1]),
+                        save.shapes[1], slots);
+        updateWindow<2>(squareShapes, centre, windowFrom(*lines.words[2], lines.positions[2]),
+                        save.shapes[2], slots);
+        updateWindow<3>(squareShapes, centre, windowFrom(*lines.words[3], lines.positions[3]),
+                        save.shapes[3], slots);
     }
     b.shapedStones = stones;
 }

@@ -99,7 +99,7 @@ std::string checkBoard(const Board& b) {
             for (int d = 0; d < DirectionCount; ++d) {
                 const LinePlace place = linePlace(b, d, x, y);
                 const LineCode code = codeAt(shapedWords[d][place.word], place.position);
-                if (b.shapes[x][y].line[d] != SquareShapeTable[squareShapeIndex(code)])
+                if (b.shapes[x][y].line[d] != ActiveSquareShapes[squareShapeIndex(code)])
                     return at("square shapes", x, y) + " in direction " + std::to_string(d);
             }
 

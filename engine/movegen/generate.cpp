@@ -2,6 +2,8 @@
 
 #include "movegen/candidates.h"
 #include "movegen/forcing.h"
+#include "shapes/evaluate.h"
+#include "shapes/rules.h"
 
 namespace quintet {
 
@@ -67,5 +69,36 @@ CandidateSet rootCandidates(Board& b) {
 }
 
 void generateRootMoves(Board& b, MoveList& out) { chooseForSideToMove(b, rootCandidates(b), out); }
+
+namespace {
+
+// Squares where the player would complete a winning five, counted up to `enough`.
+template <int P>
+int completions(const Board& b, const CandidateSet& set, int enough) {
+    int found = 0;
+    findSquare(b, set, [&](const SquareShapes& s, Move) {
+        found += forms<P>(s, Five);
+        return found >= enough;
+    });
+    return found;
+}
+
+int completionsOf(const Board& b, const CandidateSet& set, Player player, int enough) {
+    return player == 1 ? completions<1>(b, set, enough) : completions<2>(b, set, enough);
+}
+
+}  // namespace
+
+bool decidedUnderRule(Board& b) {
+    const uint8_t* c1 = b.shapeCounts.p1;
+    const uint8_t* c2 = b.shapeCounts.p2;
+    if (c1[Five] != 0 || c2[Five] != 0) return true;
+    const Player last = b.moveHistory.back().player;
+    const uint8_t* lastCounts = b.shapeCounts.of(last);
+    const int needed = lastCounts[OpenFour] != 0 || static_cast<int8_t>(lastCounts[Four]) >= 2 ? 2 : 1;
+    const CandidateSet set = interiorCandidates(b);
+    return completionsOf(b, set, opponent(last), 1) == 0 &&
+           completionsOf(b, set, last, needed) >= needed;
+}
 
 }  // namespace quintet

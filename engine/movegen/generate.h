@@ -2,6 +2,8 @@
 
 #include "board/board.h"
 #include "movegen/candidates.h"
+#include "shapes/evaluate.h"
+#include "shapes/rules.h"
 
 namespace quintet {
 
@@ -13,6 +15,19 @@ void generateMoves(Board& b, MoveList& out);
 // The same rules over the root candidates, which reach farther around the mover's own stones.
 // Needs a stone on the board.
 void generateRootMoves(Board& b, MoveList& out);
+
+// Whether the game is decided against the side to move (gameState). Under freestyle that is
+// gameState's verdict; under another rule a verdict drawn from fours (an open four, two fours,
+// a four and an open three) holds only when the squares that would complete the last mover's
+// fives are there on the board (two of them, or one for a four and an open three) and the side
+// to move has none of its own: a window sees no stone past its ends, so a count of fours can
+// hold a four whose five would be a six, or blocked at both ends.
+bool decidedUnderRule(Board& b);
+
+inline bool gameDecided(Board& b) {
+    if (gameState(b) == 0) return false;
+    return activeRule() == Rule::Freestyle || decidedUnderRule(b);
+}
 
 // The root candidates: every empty square that the root proximity map (3, 2, 1 at distances
 // 1..3 from the mover's stones, 2, 1 from the opponent's, along the eight directions) gives 2

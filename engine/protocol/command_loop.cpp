@@ -12,6 +12,7 @@
 #include "search/stop.h"
 #include "search/swap2.h"
 #include "search/think.h"
+#include "shapes/rules.h"
 
 namespace quintet {
 
@@ -410,7 +411,7 @@ private:
         } else if (key == "max_node") {
             if (value(INT64_MIN, INT64_MAX)) s.nodeLimit = std::max<int64_t>(v, 0);
         } else if (key == "rule") {
-            if (value(min32, max32)) s.rule = static_cast<int32_t>(v);
+            if (value(min32, max32)) changeRule(static_cast<int32_t>(v));
         } else if (key == "hash_size") {
             if (value(INT64_MIN, INT64_MAX / 1024)) s.cacheLimitBytes = std::max<int64_t>(v, 0) * 1024;
         } else if (key == "folder") {
@@ -421,6 +422,21 @@ private:
             // max_memory, game_type, evaluate and the keys of other engines: nothing to do here.
             dropLine();
         }
+    }
+
+    // A rule of its own changes what every shape means: the caches go, and the board is built
+    // again with the rule's shapes, its stones and closed squares as they were.
+    void changeRule(int32_t value) {
+        EngineSettings.rule = value;
+        const Rule rule = ruleFromInfo(value);
+        if (rule == activeRule()) return;
+        setRule(rule);
+        clearAllCaches();
+        const Board& old = board();
+        auto rebuilt = std::make_unique<Board>(old.size);
+        setBlockedSquares(*rebuilt, old.blocked);
+        for (const HistoryEntry& e : old.moveHistory) make(*rebuilt, e.move, rebuilt->sideToMove);
+        s_.board = std::move(rebuilt);
     }
 
     // What a board GUI asks of an engine's limits: one search thread, and the largest cache

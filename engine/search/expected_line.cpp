@@ -68,7 +68,7 @@ std::vector<Move> expectedLine(Board& b, Move first, int depth) {
     for (Move next = first; !(next == NoMove) && playable(b, next) && line.size() < longest;) {
         make(b, next, b.sideToMove);
         line.push_back(next);
-        if (gameState(b) != 0) break;
+        if (gameDecided(b)) break;
         // The root's moves lead to positions searched to the iteration's full depth.
         const int searched = depth - static_cast<int>(line.size()) + 1;
         next = knownMove(b, searched, line.size() < static_cast<size_t>(depth));

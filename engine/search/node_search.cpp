@@ -47,7 +47,7 @@ int32_t searchNode(Board& b, int32_t alpha, int32_t beta, int depth) {
     memoryGuardAt(clockMillis());
 
     // A decided game is lost for the side to move.
-    if (gameState(b) != 0) {
+    if (gameDecided(b)) {
         storeEntry(h, CacheEntry{Proven, ProvenDepth, LossScore});
         return LossScore;
     }

@@ -63,7 +63,7 @@ void adaptSettings(int64_t timeLeft, int stones) {
 // static value of the position it leads to, for the side that plays it.
 int32_t staticValueOf(Board& b, Move m) {
     make(b, m, b.sideToMove);
-    const int32_t value = gameState(b) != 0 ? WinScore : -evaluate(b);
+    const int32_t value = gameDecided(b) ? WinScore : -evaluate(b);
     unmake(b);
     return value;
 }

@@ -3,12 +3,17 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
+#include <vector>
+
+#include "shapes/rules.h"
 
 namespace quintet {
 
 uint8_t ShapeTable[ShapeTableSize];
 uint16_t SquareShapeTable[SquareShapeTableSize];
+const uint16_t* ActiveSquareShapes = SquareShapeTable;
 int32_t HalfReverseTable[HalfReverseTableSize];
 int32_t WindowKindTable[WindowKindTableSize];
 
@@ -142,17 +147,23 @@ void buildWindowKindTable() {
 
 // One half-scan from the centre outward over up to six squares (cells[0] is the centre):
 // stops before a square of the opponent or the border, or after four empty squares in a row.
+// What lies past its last square: the opponent's stone or the border it stopped at, else Open.
 struct HalfScan {
     uint8_t taken;
     uint8_t bits;  // one bit per taken square, the centre first (most significant)
+    WindowEnd end;
 };
 
 HalfScan scanHalf(const uint8_t* cells, uint8_t own) {
-    HalfScan scan{0, 0};
+    HalfScan scan{0, 0, WindowEnd::Open};
     int emptyRun = 0;
     for (int i = 0; i < 6; ++i) {
         const uint8_t cell = cells[i];
-        if ((cell != own && cell != Empty) || emptyRun == 4) break;
+        if (emptyRun == 4) break;
+        if (cell != own && cell != Empty) {
+            scan.end = cell == Border ? WindowEnd::Edge : WindowEnd::Blocked;
+            break;
+        }
         emptyRun = cell == own ? 0 : emptyRun + 1;
         scan.bits = static_cast<uint8_t>(scan.bits * 2 + (cell == own));
         ++scan.taken;
@@ -206,6 +217,7 @@ namespace {
 // the lower 12 (the centre in the highest two, then the squares at offsets -1..-5).
 struct HalfScans {
     uint16_t head[2][4096];
+    WindowEnd headEnd[2][4096];
     HalfScan tail[2][4096];
     uint8_t kinds[WindowKindTableSize];
 
@@ -228,6 +240,7 @@ const HalfScans& halfScans() {
             const HalfScan scan = scanHalf(cells, static_cast<uint8_t>(player));
             h.head[player - 1][upper] =
                 static_cast<uint16_t>(HalfReverseTable[(1 << scan.taken) | scan.bits]);
+            h.headEnd[player - 1][upper] = scan.end;
         }
         for (int lower = 0; lower < 4096; ++lower) {
             uint8_t cells[6];
@@ -291,6 +304,124 @@ void buildSquareShapeTable() {
             out[low] = static_cast<uint16_t>(placed | (around << 8));
         }
     }
+}
+
+namespace {
+
+// A window's kind under a rule, by the classification rule with the rule's winning runs. The
+// window's squares are own stones and empty squares; bit n - 1 - i is square i. Past square 0
+// lies `first`, past square n - 1 `last`.
+class RuleWindows {
+public:
+    RuleWindows(Rule rule, Player player) : rule_(rule), player_(player), memo_(4096 * 9, -1) {}
+
+    ShapeKind kind(int w, WindowEnd first, WindowEnd last) {
+        int8_t& known = memo_[static_cast<size_t>(w) * 9 + static_cast<size_t>(first) * 3 +
+                              static_cast<size_t>(last)];
+        if (known < 0) known = static_cast<int8_t>(classifyWindow(w, first, last));
+        return static_cast<ShapeKind>(known);
+    }
+
+private:
+    // Whether some run of own stones wins: each maximal run, with whether the opponent stands
+    // past both of its ends (inside the window the square past a run is empty).
+    bool wins(unsigned stones, int n, WindowEnd first, WindowEnd last) const {
+        for (unsigned rest = stones; rest != 0;) {
+            const int low = std::countr_zero(rest);
+            const int length = std::countr_one(rest >> low);
+            const int high = low + length - 1;
+            const bool blockedFirst = high == n - 1 && first == WindowEnd::Blocked;
+            const bool blockedLast = low == 0 && last == WindowEnd::Blocked;
+            if (runWins(rule_, player_, length, blockedFirst && blockedLast)) return true;
+            rest &= ~(((1u << length) - 1) << low);
+        }
+        return false;
+    }
+
+    // A maximal run of exactly four with an empty square of the window at each end, each of
+    // which completes a winning run.
+    bool straightFour(unsigned stones, int n, WindowEnd first, WindowEnd last) const {
+        for (int low = 1; low + 4 < n; ++low) {
+            const unsigned run = 0xFu << low;
+            const unsigned below = 1u << (low - 1), above = 1u << (low + 4);
+            if ((stones & run) != run || (stones & (below | above))) continue;
+            if (wins(stones | below, n, first, last) && wins(stones | above, n, first, last))
+                return true;
+        }
+        return false;
+    }
+
+    ShapeKind classifyWindow(int w, WindowEnd first, WindowEnd last) {
+        const int n = windowLength(w);
+        const unsigned all = (1u << n) - 1;
+        const unsigned stones = static_cast<unsigned>(w) & all;
+        if (n < 5 || stones == 0) return NoShape;
+        if (wins(stones, n, first, last)) return Five;
+        int completions = 0;
+        bool straight = false;
+        for (unsigned bit = 1; bit <= all; bit <<= 1) {
+            if (stones & bit) continue;
+            if (wins(stones | bit, n, first, last)) ++completions;
+            if (straightFour(stones | bit, n, first, last)) straight = true;
+        }
+        if (completions >= 2) return OpenFour;
+        if (completions == 1) return Four;
+        if (straight) return OpenThree;
+        bool anyFour = false, anyOpenThree = false, anyThree = false, anyOpenTwo = false,
+             anyTwo = false;
+        for (unsigned bit = 1; bit <= all; bit <<= 1) {
+            if (stones & bit) continue;
+            const ShapeKind k = kind(w | static_cast<int>(bit), first, last);
+            anyFour |= k == Four || k == OpenFour;
+            anyOpenThree |= k == OpenThree;
+            anyThree |= k == Three || k == OpenThree;
+            anyOpenTwo |= k == OpenTwo;
+            anyTwo |= k == Two || k == OpenTwo;
+        }
+        return anyFour ? Three : anyOpenThree ? OpenTwo : anyThree ? Two : anyOpenTwo ? OpenOne
+                                                                         : anyTwo     ? One
+                                                                                      : NoShape;
+    }
+
+    Rule rule_;
+    Player player_;
+    std::vector<int8_t> memo_;
+};
+
+std::vector<uint16_t> buildRuleTable(Rule rule) {
+    const HalfScans& h = halfScans();
+    RuleWindows windows[2] = {RuleWindows(rule, 1), RuleWindows(rule, 2)};
+    auto kind = [&](int player, int upper, int lower) {
+        const HalfScan t = h.tail[player - 1][lower];
+        const int w = (h.head[player - 1][upper] << t.taken) | t.bits;
+        return static_cast<int>(windows[player - 1].kind(w, h.headEnd[player - 1][upper], t.end));
+    };
+    std::vector<uint16_t> table(SquareShapeTableSize);
+    for (int high = 0; high < 1024; ++high) {
+        const int empty = high << 2, one = empty | 1, two = empty | 2;
+        for (int low = 0; low < 1024; ++low) {
+            const int placed = kind(1, one, (1 << 10) | low) | (kind(2, two, (2 << 10) | low) << 4);
+            const int around = kind(1, empty, low) | (kind(2, empty, low) << 4);
+            table[static_cast<size_t>(high << 10 | low)] = static_cast<uint16_t>(placed | (around << 8));
+        }
+    }
+    return table;
+}
+
+}  // namespace
+
+ShapeKind windowKindUnderRule(int windowIndex, WindowEnd first, WindowEnd last, Rule rule,
+                              Player player) {
+    RuleWindows windows(rule, player);
+    return windows.kind(windowIndex, first, last);
+}
+
+const uint16_t* squareShapeTableFor(Rule rule) {
+    if (rule == Rule::Freestyle) return SquareShapeTable;
+    static std::vector<uint16_t> tables[5];
+    std::vector<uint16_t>& table = tables[static_cast<size_t>(rule)];
+    if (table.empty()) table = buildRuleTable(rule);
+    return table.data();
 }
 
 }  // namespace quintet

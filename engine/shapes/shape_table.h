@@ -30,6 +30,24 @@ extern int32_t WindowKindTable[WindowKindTableSize];
 inline constexpr int SquareShapeTableSize = 1 << 20;
 extern uint16_t SquareShapeTable[SquareShapeTableSize];
 
+enum class Rule : uint8_t;
+
+// The square shape table the board reads: SquareShapeTable under freestyle, the rule's own
+// under another rule (setRule changes it).
+extern const uint16_t* ActiveSquareShapes;
+
+// The square shape table of a rule, built the first time it is asked for. Freestyle's is
+// SquareShapeTable; the others classify each window by the rule's own test of a winning run,
+// knowing what stopped the window at each end (an opponent's stone, the edge, or neither).
+const uint16_t* squareShapeTableFor(Rule rule);
+
+// The kind of a window under a rule for a player: the classification rule with the rule's
+// winning runs, the squares past each end of the window being the opponent's (Blocked), the edge
+// (Edge), or neither (Open: empty, or not seen).
+enum class WindowEnd : uint8_t { Open = 0, Blocked = 1, Edge = 2 };
+ShapeKind windowKindUnderRule(int windowIndex, WindowEnd first, WindowEnd last, Rule rule,
+                              Player player);
+
 constexpr uint32_t squareShapeIndex(LineCode code) {
     return static_cast<uint32_t>((code & 0x3FF) | ((code >> 12) << 10));
 }

@@ -38,7 +38,7 @@ bool threatSearchNode(Board& b, bool attackerToMove) {
         return entry->score == (attackerToMove ? WinScore : LossScore);
 
     // A decided position is lost for the side to move.
-    if (gameState(b) != 0) return !attackerToMove;
+    if (gameDecided(b)) return !attackerToMove;
 
     // A stopped request: the line fails, which proves nothing either way.
     if (searchStopped()) return false;

@@ -1,0 +1,307 @@
+// The rules besides freestyle: what INFO rule selects, what wins under each, and the engine
+// playing by them.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "board/board_check.h"
+#include "board_fixture.h"
+#include "movegen/candidates.h"
+#include "movegen/generate.h"
+#include "protocol/command_loop.h"
+#include "protocol/settings.h"
+#include "protocol_driver.h"
+#include "search/caches.h"
+#include "search/clock.h"
+#include "search/stop.h"
+#include "search/think.h"
+#include "shapes/rules.h"
+#include "shapes/shape_table.h"
+#include "threats/threat_search.h"
+
+using namespace quintet;
+
+namespace {
+
+// Puts the engine under a rule for one test and back under freestyle after it.
+class RuleTest : public testing::Test {
+protected:
+    void TearDown() override {
+        setRule(Rule::Freestyle);
+        clearAllCaches();
+        initSettings();
+    }
+};
+
+// A board under a rule, written as rows of text (see boardFromRows), with x to move: the side
+// with fewer stones gets stones of its own three apart along the last rows, away from the rows
+// that matter.
+std::unique_ptr<Board> ruleBoard(Rule rule, int size, std::vector<std::string> rows) {
+    setRule(rule);
+    rows.resize(static_cast<size_t>(size));
+    auto count = [&](char c) {
+        int n = 0;
+        for (const std::string& r : rows) n += static_cast<int>(std::count(r.begin(), r.end(), c));
+        return n;
+    };
+    for (int row = size - 1; row > size - 5 && count('x') != count('o'); --row) {
+        std::string& r = rows[static_cast<size_t>(row)];
+        r.resize(static_cast<size_t>(size), '.');
+        const char fewer = count('x') < count('o') ? 'x' : 'o';
+        for (int x = row % 2; x < size && count('x') != count('o'); x += 3)
+            if (r[static_cast<size_t>(x)] == '.') r[static_cast<size_t>(x)] = fewer;
+    }
+    return boardFromRows(size, rows);
+}
+
+// The slow judge: whether a stone of the player on the empty square s makes a winning run under
+// the rule, read square by square along the four lines. The run through s is counted in each
+// direction; its ends are blocked where the opponent's stone stands (the edge is no block).
+bool winsByTheRule(const Board& b, Move s, Player player, Rule rule) {
+    for (int d = 0; d < DirectionCount; ++d) {
+        int length = 1;
+        bool blocked[2] = {false, false};
+        for (int side = 0; side < 2; ++side) {
+            const int dx = side ? -DirectionDx[d] : DirectionDx[d];
+            const int dy = side ? -DirectionDy[d] : DirectionDy[d];
+            int x = s.x + dx, y = s.y + dy;
+            while (b.inPlayingArea(x, y) && b.squares[x][y] == player) {
+                ++length;
+                x += dx;
+                y += dy;
+            }
+            blocked[side] = b.inPlayingArea(x, y) && b.squares[x][y] == opponent(player);
+        }
+        if (runWins(rule, player, length, blocked[0] && blocked[1])) return true;
+    }
+    return false;
+}
+
+bool formsFive(const Board& b, Move s, Player player) {
+    return player == 1 ? forms<1>(b.shapes[s.x][s.y], Five) : forms<2>(b.shapes[s.x][s.y], Five);
+}
+
+const Rule AllRules[] = {Rule::Freestyle, Rule::Standard, Rule::Caro, Rule::CaroExact,
+                         Rule::Renju};
+
+std::string ruleName(Rule rule) {
+    const char* names[] = {"freestyle", "standard", "caro", "caro exactly five", "renju"};
+    return names[static_cast<int>(rule)];
+}
+
+}  // namespace
+
+TEST(Rules, TheInfoValueIsABitSet) {
+    const struct {
+        int32_t value;
+        Rule rule;
+    } cases[] = {
+        {0, Rule::Freestyle}, {1, Rule::Standard}, {2, Rule::Renju},     {4, Rule::Renju},
+        {5, Rule::Renju},     {6, Rule::Renju},    {8, Rule::Caro},      {9, Rule::CaroExact},
+        {12, Rule::Renju},    {16, Rule::Freestyle}, {-1, Rule::Freestyle},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ruleFromInfo(c.value), c.rule) << c.value;
+}
+
+TEST(Rules, WhatARunWins) {
+    // length, both ends blocked: freestyle, standard, caro, caro exactly five, renju black, white
+    const struct {
+        int length;
+        bool blocked;
+        bool wins[6];
+    } cases[] = {
+        {4, false, {false, false, false, false, false, false}},
+        {5, false, {true, true, true, true, true, true}},
+        {5, true, {true, true, false, false, true, true}},
+        {6, false, {true, false, true, false, false, true}},
+        {6, true, {true, false, true, false, false, true}},
+        {9, false, {true, false, true, false, false, true}},
+    };
+    for (const auto& c : cases) {
+        const bool got[6] = {runWins(Rule::Freestyle, 1, c.length, c.blocked),
+                             runWins(Rule::Standard, 1, c.length, c.blocked),
+                             runWins(Rule::Caro, 1, c.length, c.blocked),
+                             runWins(Rule::CaroExact, 1, c.length, c.blocked),
+                             runWins(Rule::Renju, 1, c.length, c.blocked),
+                             runWins(Rule::Renju, 2, c.length, c.blocked)};
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(got[i], c.wins[i]) << c.length << " " << i;
+    }
+}
+
+// Under freestyle the rule classification is the stored rule of the window kinds, whatever
+// stops a window: the rule tables are built the same way with another test of a winning run.
+TEST(Rules, TheFreestyleTestClassifiesAsTheWindowRule) {
+    for (int w = 1; w < WindowKindTableSize; ++w)
+        for (WindowEnd first : {WindowEnd::Open, WindowEnd::Blocked, WindowEnd::Edge})
+            for (WindowEnd last : {WindowEnd::Open, WindowEnd::Blocked, WindowEnd::Edge})
+                ASSERT_EQ(windowKindUnderRule(w, first, last, Rule::Freestyle, 1),
+                          windowKindByRule(w))
+                    << w;
+}
+
+// The board's shapes against the slow judge: on random positions (stones of both players,
+// closed squares, the edges), a square's shape says Five for a player exactly where the judge
+// finds the rule's winning run.
+TEST_F(RuleTest, AFiveIsWhereTheJudgeFindsOne) {
+    std::mt19937 rng(99);
+    for (Rule rule : AllRules) {
+        setRule(rule);
+        int fives = 0;
+        for (int position = 0; position < 150; ++position) {
+            const int size = position % 3 == 0 ? 7 : position % 3 == 1 ? 15 : 20;
+            Board b(size);
+            std::vector<Move> closed;
+            for (int x = 0; x < size; ++x)
+                for (int y = 0; y < size; ++y)
+                    if (rng() % 40 == 0) closed.push_back(at(x, y));
+            setBlockedSquares(b, closed);
+            const int stones = static_cast<int>(rng() % (size * size / 2));
+            for (int i = 0; i < stones; ++i) {
+                const Move m = at(static_cast<int>(rng() % size), static_cast<int>(rng() % size));
+                if (b.squares[m.x][m.y] == Empty) make(b, m, b.sideToMove);
+            }
+            updateShapes(b);
+            for (int x = 0; x < size; ++x)
+                for (int y = 0; y < size; ++y) {
+                    const Move s = at(x, y);
+                    if (b.squares[s.x][s.y] != Empty) continue;
+                    for (Player p : {Player{1}, Player{2}}) {
+                        const bool judged = winsByTheRule(b, s, p, rule);
+                        ASSERT_EQ(formsFive(b, s, p), judged)
+                            << ruleName(rule) << " " << x << "," << y << " player " << int(p);
+                        fives += judged;
+                    }
+                }
+        }
+        EXPECT_GT(fives, 100) << ruleName(rule);
+    }
+}
+
+// Small boards, row 4 of a 15 x 15 board: whether x makes a winning five on the square, by rule.
+TEST_F(RuleTest, FivesByRule) {
+    const struct {
+        const char* name;
+        const char* row;
+        int x;
+        bool freestyle, standard, caro, caroExact;
+    } cases[] = {
+        {"a six", "o.xxxx.x.o", 6, true, false, true, false},
+        {"a five beside a stone past a gap", "o.x.xxxx..o", 8, true, true, true, true},
+        {"a five blocked at both ends", "oxxxx.o", 5, true, true, false, false},
+        {"a five blocked at one end", "oxxxx..", 5, true, true, true, true},
+        {"a five at the edge, blocked at the other end", "xxxx.o", 4, true, true, true, true},
+        {"a seven", "xxx.xxx.o", 3, true, false, true, false},
+    };
+    for (const auto& c : cases) {
+        const bool expected[4] = {c.freestyle, c.standard, c.caro, c.caroExact};
+        const Rule rules[4] = {Rule::Freestyle, Rule::Standard, Rule::Caro, Rule::CaroExact};
+        std::vector<std::string> rows(15);
+        rows[4] = c.row;
+        for (int i = 0; i < 4; ++i) {
+            auto b = ruleBoard(rules[i], 15, rows);
+            updateShapes(*b);
+            EXPECT_EQ(formsFive(*b, at(c.x, 4), 1), expected[i])
+                << c.name << " under " << ruleName(rules[i]);
+            EXPECT_EQ(checkBoard(*b), "") << c.name;
+        }
+    }
+}
+
+// A four whose completion would make six is no four under exactly five, and an open four one of
+// whose ends makes six is a plain four: the kind x's shape has around an empty square of the
+// row (whose window sees the whole shape).
+TEST_F(RuleTest, FoursByRule) {
+    const struct {
+        const char* name;
+        const char* row;
+        int x;
+        ShapeKind freestyle, standard;
+    } cases[] = {
+        {"an open four with a six at one end", "..x.xxxx...", 3, OpenFour, Four},
+        {"a four whose five is a six", "o.xxx.xx.o", 5, Four, NoShape},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> rows(15);
+        rows[4] = c.row;
+        for (Rule rule : {Rule::Freestyle, Rule::Standard}) {
+            auto b = ruleBoard(rule, 15, rows);
+            updateShapes(*b);
+            const int around = (b->shapes[at(c.x, 4).x][at(c.x, 4).y].line[Horizontal] >> 8) & 0x0F;
+            const ShapeKind expected = rule == Rule::Freestyle ? c.freestyle : c.standard;
+            if (expected == NoShape) {
+                EXPECT_TRUE(around != Four && around != OpenFour && around != Five)
+                    << c.name << ": " << around;
+            } else {
+                EXPECT_EQ(around, expected) << c.name << " under " << ruleName(rule);
+            }
+        }
+    }
+}
+
+// The engine under a rule: o's four whose five would be a six (or blocked at both ends, in
+// caro) is no threat, so x, with an open three of its own, makes an open four instead of
+// blocking; a real four it blocks.
+TEST_F(RuleTest, TheEngineBlocksOnlyTheRulesFours) {
+    // Row 7: o's stones at 3, 5, 6, 7, 8 and x at 9, so 4 is o's only five square (5 + the
+    // stone at 3: a six). Row 2: x's open three. Caro: o's four 4..7 with x at 3 and 8, so 9's
+    // five... is taken by x.
+    const std::vector<std::string> sixThreat = {"", "", "...xxx", "", "", "", "", "...o.oooox"};
+    const std::vector<std::string> blockedFive = {"", "", "...xxx", "", "", "", "", "..xoooo.x"};
+    const struct {
+        const char* name;
+        Rule rule;
+        const std::vector<std::string>* rows;
+        bool mustBlock;
+        Move block;
+    } cases[] = {
+        {"a four of a six, freestyle", Rule::Freestyle, &sixThreat, true, at(4, 7)},
+        {"a four of a six, standard", Rule::Standard, &sixThreat, false, at(4, 7)},
+        {"a four of a six, caro exactly five", Rule::CaroExact, &sixThreat, false, at(4, 7)},
+        {"a four of a six, caro", Rule::Caro, &sixThreat, true, at(4, 7)},
+        {"a five blocked at both ends, freestyle", Rule::Freestyle, &blockedFive, true, at(7, 7)},
+        {"a five blocked at both ends, caro", Rule::Caro, &blockedFive, false, at(7, 7)},
+    };
+    for (const auto& c : cases) {
+        auto b = ruleBoard(c.rule, 15, *c.rows);
+        ASSERT_EQ(b->sideToMove, 1) << c.name;
+        clearAllCaches();
+        EngineSettings.depthLimit = 4;
+        setTurnTimeout(5000);
+        const SearchResult r = think(*b);
+        if (c.mustBlock) {
+            EXPECT_TRUE(r.move == c.block) << c.name;
+        } else {
+            EXPECT_FALSE(r.move == c.block) << c.name;
+            EXPECT_EQ(r.score, WinScore) << c.name << ": x's open four wins";
+        }
+    }
+}
+
+// A win by the rule is found and a freestyle-only one refused: x's four whose completion makes
+// six, and x's open four with a six at one end (a plain four under exactly five).
+TEST_F(RuleTest, DecidedGamesAndThreatWinsFollowTheRule) {
+    // x to move: its only five square on row 5 (x at 3..6, 8; square 7 empty and 2 blocked)
+    // makes a seven.
+    const std::vector<std::string> sevenOnly = {"", "", "", "", "", "..oxxxx.x"};
+    for (Rule rule : AllRules) {
+        auto b = ruleBoard(rule, 15, sevenOnly);
+        clearAllCaches();
+        turnStartClock = clockMillis();
+        searchAborted = false;
+        const bool longRunWins = runWins(rule, 1, 7, false);
+        EXPECT_EQ(threatSearch(*b), longRunWins) << ruleName(rule);
+    }
+    // o (the last mover) has .oooo.o on row 6: an open four under freestyle, a plain four under
+    // exactly five; x to move cannot win.
+    const std::vector<std::string> openFourOfASix = {"", "", "", "", "", "", ".oooo.o"};
+    for (Rule rule : {Rule::Freestyle, Rule::Standard, Rule::CaroExact}) {
+        auto b = ruleBoard(rule, 15, openFourOfASix);
+        ASSERT_EQ(b->sideToMove, 1);
+        EXPECT_EQ(gameDecided(*b), rule == Rule::Freestyle) << ruleName(rule);
+    }
+}
