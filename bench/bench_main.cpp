@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
         else if (arg == "--rule" && i + 1 < argc) rule = std::atoi(argv[++i]);
         else return usage();
     }
-    if (depth < 2 || depth > 20) return usage();
+    if (depth < 1 || depth > 20) return usage();
 
     initEngine();
     setRule(ruleFromInfo(rule));

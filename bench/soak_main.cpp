@@ -6,7 +6,7 @@
 //   quintet-soak [--games N] [--turn MS] [--time-left MS] [--size N] [--seed N]
 //                [--engine COMMAND] [--opponent COMMAND]
 //                [--engine-info "KEY VALUE,..."] [--opponent-info "KEY VALUE,..."]
-//                [--yxstop PERCENT] [--swap2 1] [--report-depths 1] [--match MS]
+//                [--yxstop PERCENT] [--swap2 1] [--report-depths 1] [--match MS] [--rule N]
 //
 // --time-left sends that time_left before every move (match time pressure) instead of a
 // running match clock; --match sets the match clock (by default 100,000 turns' worth, no
@@ -19,7 +19,9 @@
 // share of the replies, as a runner does when a turn's time is up. --swap2 1 opens every game
 // with swap2 between the two engines instead of a random opening. --report-depths 1 turns both
 // engines' search reports on and counts, per engine, the replies of 400 ms or more (not forced
-// moves) whose last report names depth 0 (nothing finished) or that had no report at all. The last line is the first engine's
+// moves) whose last report names depth 0 (nothing finished) or that had no report at all, and
+// the games in which an engine claimed a win (score win) and did not win. --rule N plays under
+// INFO rule N, judged as the tournament judge does. The last line is the first engine's
 // score.
 
 #include <algorithm>
@@ -42,7 +44,7 @@ int usage() {
         "usage: quintet-soak [--games N] [--turn MS] [--time-left MS] [--size N] "
         "[--seed N] [--engine COMMAND] [--opponent COMMAND] [--engine-info INFO] "
         "[--opponent-info INFO] [--yxstop PERCENT] [--swap2 1] [--report-depths 1] "
-        "[--match MS]\n");
+        "[--match MS] [--rule N]\n");
     return 2;
 }
 
@@ -80,6 +82,7 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);  // an engine that dies fails its game, not the tool
     int games = 10, size = 0;
     int64_t turn = 1000, timeLeft = -1, match = -1;
+    int rule = 0;
     unsigned seed = 20261220;
     std::vector<std::string> first = engineCommand(), second = opponentCommand();
     std::string infoOf[2];
@@ -92,6 +95,7 @@ int main(int argc, char** argv) {
         else if (arg == "--turn") turn = value;
         else if (arg == "--time-left") timeLeft = value;
         else if (arg == "--match") match = value;
+        else if (arg == "--rule") rule = static_cast<int>(value);
         else if (arg == "--size") size = static_cast<int>(value);
         else if (arg == "--seed") seed = static_cast<unsigned>(value);
         else if (arg == "--engine") first = words(argv[i + 1]);
@@ -115,6 +119,7 @@ int main(int argc, char** argv) {
     int fives = 0, onTime = 0, failures = 0, stops = 0;
     int unreported[2] = {0, 0}, depthZero[2] = {0, 0}, reported[2] = {0, 0};
     int64_t leastLeft[2] = {INT64_MAX, INT64_MAX};  // of the first and the second engine
+    int falseClaims[2] = {0, 0};                     // games claimed won and not won
     if (reportDepths)
         for (std::string& info : infoOf) info = info.empty() ? "show_detail 1" : info + ",show_detail 1";
     for (int g = 0; g < games; ++g) {
@@ -122,6 +127,7 @@ int main(int argc, char** argv) {
                                       match >= 0 ? match : 100000 * turn);
         if (timeLeft >= 0) rules.fixedTimeLeft = timeLeft;
         rules.yxstopPercent = yxstopPercent;
+        rules.rule = rule;
         rules.stopSeed = seed + static_cast<unsigned>(g);
         if (!startGame(a, rules, infoOf[0]) || !startGame(b, rules, infoOf[1])) {
             std::printf("game %d: no OK to START\n", g + 1);
@@ -154,6 +160,10 @@ int main(int argc, char** argv) {
         stops += r.stopsSent;
         onTime += r.onTime;
         if (r.winner >= 0) (order[r.winner] == &a ? wins : losses) += 1;
+        bool claimed[2] = {false, false};
+        for (const ReplyRecord& reply : r.replies) claimed[reply.side] |= reply.claimsWin;
+        for (int side = 0; side < 2; ++side)
+            if (claimed[side] && r.winner != side) ++falseClaims[order[side] == &a ? 0 : 1];
         for (const ReplyRecord& reply : r.replies) {
             margins.push_back(reply.tookMs - reply.limitMs);
             const int engine = order[reply.side] == &a ? 0 : 1;
@@ -199,6 +209,9 @@ int main(int argc, char** argv) {
         fives, onTime, margins.size(), static_cast<long long>(worst),
         static_cast<long long>(median), peak / 1048576.0, falls);
     if (yxstopPercent > 0) std::printf("YXSTOP sent during %d replies\n", stops);
+    if (reportDepths)
+        std::printf("games claimed won (score win) and not won: first engine %d, second %d\n",
+                    falseClaims[0], falseClaims[1]);
     if (reportDepths)
         for (int engine = 0; engine < 2; ++engine)
             std::printf("%s engine: %d replies; after 400 ms or more of thought, %d without a "

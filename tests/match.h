@@ -145,6 +145,7 @@ private:
 
 struct MatchRules {
     int boardSize = 15;
+    int rule = 0;  // INFO rule: what wins is judged by it
     int64_t turnMs = 1000;
     int64_t matchMs = 180000;
     int64_t toleranceMs = 1000;
@@ -170,18 +171,26 @@ struct Square {
 };
 
 // The next line that is not a MESSAGE or DEBUG line (a manager shows those and reads on).
-// The depth of the last search report line (MESSAGE depth D ...) read before a reply goes to
-// lastDepth when given; -1 when none came.
+// What the search reports before a reply said: the depth of the last report line (MESSAGE
+// depth D ...; -1 when none came) and whether it claimed a win (score win).
+struct ReportSeen {
+    int depth = -1;
+    bool claimsWin = false;
+};
+
 inline std::optional<std::string> readReply(EngineProcess& e, int64_t timeoutMs,
                                             int64_t* peakResident = nullptr,
-                                            int* lastDepth = nullptr) {
+                                            ReportSeen* report = nullptr) {
     const auto start = MatchClock::now();
-    if (lastDepth) *lastDepth = -1;
+    if (report) *report = ReportSeen{};
     while (true) {
         const int64_t left = timeoutMs - millisSince(start);
         std::optional<std::string> line = e.readLine(left > 0 ? left : 0, peakResident);
         if (!line || (line->rfind("MESSAGE", 0) != 0 && line->rfind("DEBUG", 0) != 0)) return line;
-        if (lastDepth && line->rfind("MESSAGE depth ", 0) == 0) *lastDepth = std::atoi(line->c_str() + 14);
+        if (report && line->rfind("MESSAGE depth ", 0) == 0) {
+            report->depth = std::atoi(line->c_str() + 14);
+            report->claimsWin = line->find(" score win ") != std::string::npos;
+        }
     }
 }
 
@@ -192,6 +201,7 @@ struct ReplyRecord {
     int64_t residentBytes;
     int reportedDepth = -1;  // of the last report line before it (-1: none)
     int side = 0;            // the index in engines of the engine that replied
+    bool claimsWin = false;  // the last report line before it said score win
 };
 
 struct GameResult {
@@ -213,17 +223,34 @@ struct GameBoard {
     std::vector<int> cells;
     explicit GameBoard(int size) : n(size), cells(size * size, 0) {}
     int& at(int x, int y) { return cells[y * n + x]; }
-    bool five(int x, int y) {
+    bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < n && y < n; }
+
+    // Whether the stone just played on x,y wins, as the tournament judge rules it for a line of
+    // c stones through it: rule 0 (and renju for white) c >= 5, 1 c = 5, 9 c = 5 and not blocked
+    // at both ends by the opponent's stones (the edge is no block), 8 c > 5 or as 9, renju for
+    // black c = 5.
+    bool five(int x, int y, int rule = 0) {
         const int who = at(x, y);
+        const bool renju = (rule & 6) != 0;
         for (auto [dx, dy] : {std::pair{1, 0}, {0, 1}, {1, 1}, {1, -1}}) {
             int run = 1;
+            bool blocked[2] = {false, false};
             for (int s : {1, -1})
                 for (int k = 1;; ++k) {
                     const int cx = x + s * k * dx, cy = y + s * k * dy;
-                    if (cx < 0 || cy < 0 || cx >= n || cy >= n || at(cx, cy) != who) break;
+                    if (!inside(cx, cy) || at(cx, cy) != who) {
+                        blocked[s == 1] = inside(cx, cy) && at(cx, cy) == 3 - who;
+                        break;
+                    }
                     ++run;
                 }
-            if (run >= 5) return true;
+            const bool bothBlocked = blocked[0] && blocked[1];
+            bool wins;
+            if (renju) wins = who == 1 ? run == 5 : run >= 5;
+            else if (rule & 8) wins = (run > 5 && !(rule & 1)) || (run == 5 && !bothBlocked);
+            else if (rule & 1) wins = run == 5;
+            else wins = run >= 5;
+            if (wins) return true;
         }
         return false;
     }
@@ -242,7 +269,7 @@ inline bool startGame(EngineProcess& e, const MatchRules& rules, const std::stri
     e.send("START " + std::to_string(rules.boardSize));
     const std::optional<std::string> ok = e.readLine(3000);
     if (!ok || *ok != "OK") return false;
-    e.send("INFO rule 0");
+    e.send("INFO rule " + std::to_string(rules.rule));
     e.send("INFO timeout_turn " + std::to_string(rules.turnMs));
     e.send("INFO timeout_match " + std::to_string(rules.matchMs));
     e.send("INFO max_memory 367001600");
@@ -297,26 +324,27 @@ inline GameResult playGame(EngineProcess* engines[2], const MatchRules& rules,
         const int64_t limit = std::max<int64_t>(0, std::min(rules.turnMs, left));
         const int64_t wait = limit + rules.toleranceMs + 2000;
         std::optional<std::string> reply;
-        int depth = -1;
+        ReportSeen seen;
         if (rules.yxstopPercent > 0 &&
             static_cast<int>(stopRng() % 100) < rules.yxstopPercent) {
             // A stop at a random moment of the turn; one that comes after the reply is ignored.
             const int64_t moment = static_cast<int64_t>(stopRng() % static_cast<uint64_t>(limit + 1));
-            reply = readReply(e, moment, &result.peakResident[side], &depth);
+            reply = readReply(e, moment, &result.peakResident[side], &seen);
             if (!reply) {
                 e.send("YXSTOP");
                 ++result.stopsSent;
-                reply = readReply(e, wait - moment, &result.peakResident[side], &depth);
+                reply = readReply(e, wait - moment, &result.peakResident[side], &seen);
             }
         } else {
-            reply = readReply(e, wait, &result.peakResident[side], &depth);
+            reply = readReply(e, wait, &result.peakResident[side], &seen);
         }
         const int64_t took = millisSince(start);
         if (!reply) {
             result.error = "no reply at move " + std::to_string(result.moves);
             return result;
         }
-        result.replies.push_back(ReplyRecord{took, limit, e.residentBytes(), depth, side});
+        result.replies.push_back(
+            ReplyRecord{took, limit, e.residentBytes(), seen.depth, side, seen.claimsWin});
         timeLeft[side] -= took;
         result.leastTimeLeft[side] = std::min(result.leastTimeLeft[side], timeLeft[side]);
         const std::optional<Square> m = parseMove(*reply);
@@ -332,7 +360,7 @@ inline GameResult playGame(EngineProcess* engines[2], const MatchRules& rules,
         board.at(m->x, m->y) = player;
         played.push_back({*m, player});
         ++result.moves;
-        if (board.five(m->x, m->y)) {
+        if (board.five(m->x, m->y, rules.rule)) {
             result.five = true;
             result.winner = side;
             return result;

@@ -136,9 +136,16 @@ SearchResult think(Board& b, int bestCount) {
     // Iterative deepening. Once the request stops, the candidate being searched and everything
     // after it are ignored: the answer is the best move of the last finished iteration, or a
     // candidate of the stopped one that was searched to the end before the stop and beat it.
-    // The first iteration is one ply deeper than the root moves: cheap enough to finish in any
-    // turn, so that a reply with time for a search plays a searched move.
+    // The first iteration is one ply deeper than the root moves and runs no threat search at its
+    // leaves (the root player's threats can take millions of nodes there): it finishes in any
+    // turn, so that a reply with time for a search plays a searched move. What it stores serves
+    // it alone, since its positions come at other depths in every later iteration.
+    struct LeafThreats {
+        int32_t saved = EngineSettings.leafThreatSearch;
+        ~LeafThreats() { EngineSettings.leafThreatSearch = saved; }
+    } leafThreats;
     for (int depth = 1; depth <= deepest; ++depth) {
+        EngineSettings.leafThreatSearch = depth == 1 ? 0 : leafThreats.saved;
         memoryGuard();
         sortByScore(root);
         if (timeLeft <= MatchReserveMs) {
