@@ -221,11 +221,13 @@ TEST(ThreatMoves, StaleFourIsClearedAndTheCasesGoOn) {
 }
 
 TEST(ThreatMoves, NoCandidatesClearEveryTestedCount) {
-    for (auto generate : {attackMovesWithThrees, attackMovesFoursOnly, defenceMoves}) {
+    using Generator = void (*)(Board&, MoveList&);
+    const Generator defend = [](Board& b, MoveList& out) { defenceMoves(b, out); };
+    for (Generator generate : {Generator{attackMovesWithThrees}, Generator{attackMovesFoursOnly}, defend}) {
         Board b(15);
         for (uint8_t* counts : {b.shapeCounts.p1, b.shapeCounts.p2})
             counts[Four] = counts[OpenFour] = counts[OpenThree] = 1;
-        const bool defence = generate == defenceMoves;
+        const bool defence = generate == defend;
         EXPECT_EQ(listed(b, generate), std::vector<Square>{});
         EXPECT_EQ(b.shapeCounts.p1[Four] | b.shapeCounts.p1[OpenFour], 0);
         EXPECT_EQ(b.shapeCounts.p2[Four] | b.shapeCounts.p2[OpenFour], 0);

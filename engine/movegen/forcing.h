@@ -2,6 +2,8 @@
 
 #include "board/board.h"
 #include "movegen/candidates.h"
+#include "shapes/forbidden.h"
+#include "shapes/rules.h"
 
 namespace quintet {
 
@@ -14,11 +16,17 @@ Move firstForming(const Board& b, const CandidateSet& set, ShapeKind k) {
     return findSquare(b, set, [&](const SquareShapes& s, Move) { return forms<P>(s, k); });
 }
 
+// The answer when the only square that stops the opponent's five is one the mover may not play
+// (a forbidden point of black's in renju): the mover has lost. Square (0, 1) is border.
+inline constexpr Move NoLegalMove{0, 1};
+
 // The single forced square, if any: M's five when M has a four, else the block of O's five
 // when O has a four, else M's open four when M has an open three. A tally that no square
-// bears out is cleared and the rules start again; NoMove once none applies.
-template <int M>
-Move forcedSquare(Board& b, const CandidateSet& set) {
+// bears out is cleared and the rules start again; NoMove once none applies. allowed(m) tells
+// whether M may play m (a five always may): a block M may not play is NoLegalMove, and an open
+// four M may not make is no open four.
+template <int M, class Allowed>
+Move forcedSquare(Board& b, const CandidateSet& set, Allowed allowed) {
     constexpr int O = 3 - M;
     const uint8_t* mine = countsOf<M>(b.shapeCounts);
     const uint8_t* theirs = countsOf<O>(b.shapeCounts);
@@ -27,15 +35,38 @@ Move forcedSquare(Board& b, const CandidateSet& set) {
             if (const Move m = firstForming<M>(b, set, Five); !(m == NoMove)) return m;
             staleCountCheck(b, M, {Four, OpenFour});
         } else if (theirs[Four] != 0) {
-            if (const Move m = firstForming<O>(b, set, Five); !(m == NoMove)) return m;
+            if (const Move m = firstForming<O>(b, set, Five); !(m == NoMove))
+                return allowed(m) ? m : NoLegalMove;
             staleCountCheck(b, O, {Four, OpenFour});
         } else if (mine[OpenThree] != 0) {
-            if (const Move m = firstForming<M>(b, set, OpenFour); !(m == NoMove)) return m;
+            const Move m = findSquare(b, set, [&](const SquareShapes& s, Move at) {
+                return forms<M>(s, OpenFour) && allowed(at);
+            });
+            if (!(m == NoMove)) return m;
             staleCountCheck(b, M, {OpenThree});
         } else {
             return NoMove;
         }
     }
+}
+
+template <int M>
+Move forcedSquare(Board& b, const CandidateSet& set) {
+    return forcedSquare<M>(b, set, [](Move) { return true; });
+}
+
+// Whether player M may play square m: anything but a forbidden point of black's in renju.
+template <int M>
+bool allowedTo(const Board& b, Move m) {
+    if constexpr (M == 1) return activeRule() != Rule::Renju || !forbiddenForBlack(b, m);
+    else return true;
+}
+
+// Black's list under renju without its forbidden points.
+template <int M>
+void dropForbidden(const Board& b, MoveList& moves) {
+    if (M != 1 || activeRule() != Rule::Renju) return;
+    std::erase_if(moves, [&](const ScoredMove& m) { return forbiddenForBlack(b, m.move); });
 }
 
 // The answers to O's open three, in candidate order: squares where O would make an open four

@@ -14,20 +14,27 @@ template <int M>
 void chooseMoves(Board& b, const CandidateSet& set, MoveList& out) {
     constexpr int O = 3 - M;
     auto score = [](const SquareShapes& s) { return candidateScore(s, M); };
-    if (const Move m = forcedSquare<M>(b, set); !(m == NoMove)) {
-        out.push_back(ScoredMove{m, score(shapesOf(b, m))});
+    const Move forced = forcedSquare<M>(b, set, [&](Move m) { return allowedTo<M>(b, m); });
+    if (forced == NoLegalMove) return;  // the mover cannot stop the opponent's five
+    if (!(forced == NoMove)) {
+        out.push_back(ScoredMove{forced, score(shapesOf(b, forced))});
         return;
     }
     if (countsOf<O>(b.shapeCounts)[OpenThree] != 0) {
-        if (answersToOpenThree<M>(b, set, out, score)) return sortByScore(out);
-        // No square would give the opponent an open four: its three is not real. Clearing
-        // it leaves none of the earlier rules applying, so every candidate is listed.
-        staleCountCheck(b, O, {OpenThree});
+        if (answersToOpenThree<M>(b, set, out, score)) {
+            dropForbidden<M>(b, out);
+            if (!out.empty()) return sortByScore(out);
+        } else {
+            // No square would give the opponent an open four: its three is not real. Clearing
+            // it leaves none of the earlier rules applying, so every candidate is listed.
+            staleCountCheck(b, O, {OpenThree});
+        }
         out.clear();
     }
     forEachSquare(b, set, [&](const SquareShapes& s, Move m) {
         out.push_back(ScoredMove{m, score(s)});
     });
+    dropForbidden<M>(b, out);
     sortByScore(out);
 }
 

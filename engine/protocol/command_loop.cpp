@@ -12,6 +12,7 @@
 #include "search/stop.h"
 #include "search/swap2.h"
 #include "search/think.h"
+#include "shapes/forbidden.h"
 #include "shapes/rules.h"
 
 namespace quintet {
@@ -87,7 +88,7 @@ public:
         } else if (command == "YXHASHCLEAR") clearAllCaches();
         else if (command == "YXSHOWINFO") runShowInfo();
         else if (command == "YXNBEST") runBestMoves();
-        else if (command == "YXSHOWFORBID") reply("FORBID .");
+        else if (command == "YXSHOWFORBID") runShowForbidden();
         else {
             reply("UNKNOWN command " + quotedWord(word));
             dropLine();
@@ -450,6 +451,22 @@ private:
         }
         reply("MESSAGE INFO MAX_THREAD_NUM 1");
         reply("MESSAGE INFO MAX_HASH_SIZE " + std::to_string(log2));
+    }
+
+    // The forbidden points of black's in the position (renju; none under other rules): FORBID,
+    // then each as x and y of two digits each, then a full stop.
+    void runShowForbidden() {
+        std::string text = "FORBID ";
+        if (activeRule() == Rule::Renju) {
+            for (Move m : forbiddenSquares(board())) {
+                const int x = m.x - BorderWidth, y = m.y - BorderWidth;
+                text += static_cast<char>('0' + x / 10);
+                text += static_cast<char>('0' + x % 10);
+                text += static_cast<char>('0' + y / 10);
+                text += static_cast<char>('0' + y % 10);
+            }
+        }
+        reply(text + ".");
     }
 
     // yxnbest N: the N best moves with values searched for each, then the best one played.

@@ -12,8 +12,10 @@ enum class Attack { WithThrees, FoursOnly };
 template <int M, Attack A>
 void attackMoves(Board& b, MoveList& out) {
     const CandidateSet set = interiorCandidates(b);
-    if (const Move m = forcedSquare<M>(b, set); !(m == NoMove)) {
-        out.push_back(ScoredMove{m, shapeWorth<M>(shapesOf(b, m))});
+    const Move forced = forcedSquare<M>(b, set, [&](Move m) { return allowedTo<M>(b, m); });
+    if (forced == NoLegalMove) return;
+    if (!(forced == NoMove)) {
+        out.push_back(ScoredMove{forced, shapeWorth<M>(shapesOf(b, forced))});
         return;
     }
     const uint8_t* mine = countsOf<M>(b.shapeCounts);
@@ -30,26 +32,32 @@ void attackMoves(Board& b, MoveList& out) {
         }
         if (listed) out.push_back(ScoredMove{m, shapeWorth<M>(s)});
     });
+    dropForbidden<M>(b, out);
     sortByScore(out);
 }
 
-// The defender M scores every square by its worth to the attacker O.
+// The defender M scores every square by its worth to the attacker O. True when M has lost: the
+// only block of the attacker's five is a square M may not play.
 template <int M>
-void defence(Board& b, MoveList& out) {
+bool defence(Board& b, MoveList& out) {
     constexpr int O = 3 - M;
     const CandidateSet set = interiorCandidates(b);
-    if (const Move m = forcedSquare<M>(b, set); !(m == NoMove)) {
-        out.push_back(ScoredMove{m, shapeWorth<O>(shapesOf(b, m))});
-        return;
+    const Move forced = forcedSquare<M>(b, set, [&](Move m) { return allowedTo<M>(b, m); });
+    if (forced == NoLegalMove) return true;
+    if (!(forced == NoMove)) {
+        out.push_back(ScoredMove{forced, shapeWorth<O>(shapesOf(b, forced))});
+        return false;
     }
-    if (countsOf<O>(b.shapeCounts)[OpenThree] == 0) return;
+    if (countsOf<O>(b.shapeCounts)[OpenThree] == 0) return false;
     if (!answersToOpenThree<M>(b, set, out, shapeWorth<O>)) {
         // No square would give the attacker an open four: its three is not real.
         staleCountCheck(b, O, {OpenThree});
         out.clear();
-        return;
+        return false;
     }
+    dropForbidden<M>(b, out);
     sortByScore(out);
+    return false;
 }
 
 }  // namespace
@@ -64,9 +72,8 @@ void attackMovesFoursOnly(Board& b, MoveList& out) {
     else attackMoves<2, Attack::FoursOnly>(b, out);
 }
 
-void defenceMoves(Board& b, MoveList& out) {
-    if (b.sideToMove == 1) defence<1>(b, out);
-    else defence<2>(b, out);
+bool defenceMoves(Board& b, MoveList& out) {
+    return b.sideToMove == 1 ? defence<1>(b, out) : defence<2>(b, out);
 }
 
 }  // namespace quintet

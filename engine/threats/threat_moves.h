@@ -14,7 +14,8 @@ void attackMovesWithThrees(Board& b, MoveList& out);
 // Attacker: the forced replies, else the fours that go with a three.
 void attackMovesFoursOnly(Board& b, MoveList& out);
 // Defender: the forced replies, else the answers to the attacker's open three; nothing when
-// the attacker threatens neither.
-void defenceMoves(Board& b, MoveList& out);
+// the attacker threatens neither. True when the defender has lost: its only block of the
+// attacker's five is a square it may not play (renju).
+bool defenceMoves(Board& b, MoveList& out);
 
 }  // namespace quintet

@@ -50,8 +50,9 @@ bool threatSearchNode(Board& b, bool attackerToMove) {
     // then fours only.
     MoveList& moves = plyLists[s.threatPly];
     moves.clear();
-    if (!attackerToMove) defenceMoves(b, moves);
-    else if (s.threatPly <= s.threatThreePlies) attackMovesWithThrees(b, moves);
+    if (!attackerToMove) {
+        if (defenceMoves(b, moves)) return true;
+    } else if (s.threatPly <= s.threatThreePlies) attackMovesWithThrees(b, moves);
     else attackMovesFoursOnly(b, moves);
 
     // The list stays valid: children use the lists of deeper plies.

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <vector>
+
+#include "board/board.h"
+
+namespace quintet {
+
+// Renju: the moves black (player 1) may not make. A black move that makes exactly five wins,
+// whatever else it makes. Otherwise it is forbidden when it makes an overline (six or more in a
+// row), two or more fours at once (two on one line count: x.xxx.x filled in the middle), or two
+// or more threes at once, where a three counts only when one more stone, itself allowed to black,
+// makes a straight four of it (four in a row whose two ends each make exactly five). That last
+// test is the rule again, one stone deeper: the recursion ends MaxForbiddenDepth stones deep,
+// where a move is taken as allowed.
+inline constexpr int MaxForbiddenDepth = 4;
+
+// Whether black may not play the empty square s. The board's shapes must be up to date
+// (updateShapes): a square whose shapes show no overline, no two fours and no two threes is
+// answered from them at once, and only the others are tested stone by stone.
+bool forbiddenForBlack(const Board& b, Move s);
+
+// The same test, stone by stone, for every square it is asked of.
+bool forbiddenForBlackByTheRule(const Board& b, Move s);
+
+// The forbidden squares for black in the position, in scan order (x, then y).
+std::vector<Move> forbiddenSquares(Board& b);
+
+}  // namespace quintet
