@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
     int64_t peakOf[2] = {0, 0};    // of the first and the second engine
     std::vector<int64_t> margins;  // reply time minus limit, per reply
     int64_t peak = 0;
-    int fives = 0, onTime = 0, failures = 0, stops = 0;
+    int fives = 0, onTime = 0, failures = 0, stops = 0, fouls = 0;
     int unreported[2] = {0, 0}, depthZero[2] = {0, 0}, reported[2] = {0, 0};
     int64_t leastLeft[2] = {INT64_MAX, INT64_MAX};  // of the first and the second engine
     int falseClaims[2] = {0, 0};                     // games claimed won and not won
@@ -157,6 +157,7 @@ int main(int argc, char** argv) {
             ++failures;
         }
         fives += r.five;
+        fouls += r.foul;
         stops += r.stopsSent;
         onTime += r.onTime;
         if (r.winner >= 0) (order[r.winner] == &a ? wins : losses) += 1;
@@ -187,6 +188,8 @@ int main(int argc, char** argv) {
                     g + 1, r.moves,
                     r.five     ? ", won by a five"
                     : r.onTime ? ", lost on time"
+                    : r.foul   ? ", lost by a forbidden point"
+                    : r.full   ? ", drawn"
                                : "",
                     peakA / 1048576.0, peakB / 1048576.0);
         std::fflush(stdout);
@@ -209,6 +212,7 @@ int main(int argc, char** argv) {
         fives, onTime, margins.size(), static_cast<long long>(worst),
         static_cast<long long>(median), peak / 1048576.0, falls);
     if (yxstopPercent > 0) std::printf("YXSTOP sent during %d replies\n", stops);
+    if (rule != 0) std::printf("rule %d: %d games lost by a forbidden point\n", rule, fouls);
     if (reportDepths)
         std::printf("games claimed won (score win) and not won: first engine %d, second %d\n",
                     falseClaims[0], falseClaims[1]);
@@ -229,5 +233,6 @@ int main(int argc, char** argv) {
     const bool late = worst > 0;
     if (late) std::printf("FAIL: a reply came after the limit\n");
     if (peak > PeakLimitBytes) std::printf("FAIL: an engine passed 300 MiB\n");
-    return failures || late || peak > PeakLimitBytes ? 1 : 0;
+    if (fouls > 0) std::printf("FAIL: a forbidden point was played\n");
+    return failures || late || fouls || peak > PeakLimitBytes ? 1 : 0;
 }

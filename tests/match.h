@@ -22,6 +22,8 @@
 #include <utility>
 #include <vector>
 
+#include "renju_judge.h"
+
 using MatchClock = std::chrono::steady_clock;
 
 inline int64_t millisSince(MatchClock::time_point start) {
@@ -210,6 +212,7 @@ struct GameResult {
     bool five = false;                 // the game ended with a five
     bool full = false;                 // the game ended on a full board
     bool onTime = false;               // the game ended when a side's match clock ran out
+    bool foul = false;                 // black played a forbidden point (renju)
     int winner = -1;                   // the index in engines of the side that won
     int stopsSent = 0;                 // YXSTOP lines sent during replies
     int64_t leastTimeLeft[2] = {INT64_MAX, INT64_MAX};  // each side's match clock at its lowest
@@ -224,6 +227,17 @@ struct GameBoard {
     explicit GameBoard(int size) : n(size), cells(size * size, 0) {}
     int& at(int x, int y) { return cells[y * n + x]; }
     bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < n && y < n; }
+
+    // Under renju, whether black's stone just played on x,y was forbidden (the judge takes it
+    // off to look at the square as it was).
+    bool foul(int x, int y) {
+        if (at(x, y) != 1) return false;
+        RenjuGrid g(n);
+        for (int cx = 0; cx < n; ++cx)
+            for (int cy = 0; cy < n; ++cy) g.at(cx, cy) = at(cx, cy);
+        g.at(x, y) = 0;
+        return g.forbidden(x, y);
+    }
 
     // Whether the stone just played on x,y wins, as the tournament judge rules it for a line of
     // c stones through it: rule 0 (and renju for white) c >= 5, 1 c = 5, 9 c = 5 and not blocked
@@ -360,6 +374,14 @@ inline GameResult playGame(EngineProcess* engines[2], const MatchRules& rules,
         board.at(m->x, m->y) = player;
         played.push_back({*m, player});
         ++result.moves;
+        // Under renju a forbidden point loses black the game at once; after 200 moves the
+        // game is drawn.
+        const bool renju = (rules.rule & 6) != 0;
+        if (renju && board.foul(m->x, m->y)) {
+            result.foul = true;
+            result.winner = 1 - side;
+            return result;
+        }
         if (board.five(m->x, m->y, rules.rule)) {
             result.five = true;
             result.winner = side;
@@ -370,7 +392,7 @@ inline GameResult playGame(EngineProcess* engines[2], const MatchRules& rules,
             result.winner = 1 - side;
             return result;
         }
-        if (played.size() == board.cells.size()) {
+        if (played.size() == board.cells.size() || (renju && played.size() >= 200)) {
             result.full = true;
             return result;
         }

@@ -14,6 +14,7 @@
 #include "movegen/generate.h"
 #include "protocol/settings.h"
 #include "protocol_driver.h"
+#include "renju_judge.h"
 #include "search/caches.h"
 #include "search/think.h"
 #include "shapes/forbidden.h"
@@ -33,100 +34,8 @@ protected:
     }
 };
 
-// The slow judge, on a plain grid of its own (0 empty, 1 black, 2 white; the edge outside):
-// the rule read square by square, as the international rules state it.
-class Grid {
-public:
-    explicit Grid(int n) : n_(n), cells_(static_cast<size_t>(n * n), 0) {}
-    int& at(int x, int y) { return cells_[static_cast<size_t>(y * n_ + x)]; }
-    int get(int x, int y) const { return inside(x, y) ? cells_[static_cast<size_t>(y * n_ + x)] : -1; }
-    bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < n_ && y < n_; }
-
-    // The number of black stones in a row through (x, y) along (dx, dy), (x, y) counted.
-    int run(int x, int y, int dx, int dy) const {
-        int n = 1;
-        for (int s : {1, -1})
-            for (int k = 1; get(x + s * k * dx, y + s * k * dy) == 1; ++k) ++n;
-        return n;
-    }
-
-    bool forbidden(int x, int y, int depth = 1) {
-        static const int dirs[4][2] = {{0, 1}, {1, 0}, {1, 1}, {1, -1}};
-        at(x, y) = 1;
-        bool five = false, overline = false;
-        for (auto& d : dirs) {
-            five |= run(x, y, d[0], d[1]) == 5;
-            overline |= run(x, y, d[0], d[1]) >= 6;
-        }
-        bool result = false;
-        if (!five) {
-            int fours = 0, threes = 0;
-            for (auto& d : dirs) {
-                // Fours: the empty squares of the line that give exactly five through (x, y),
-                // one four per set of four stones they complete.
-                std::vector<std::vector<int>> sets;
-                for (int k = -5; k <= 5; ++k) {
-                    const int ex = x + k * d[0], ey = y + k * d[1];
-                    if (k == 0 || get(ex, ey) != 0) continue;
-                    at(ex, ey) = 1;
-                    if (run(ex, ey, d[0], d[1]) == 5 && inFive(ex, ey, d, x, y)) {
-                        std::vector<int> set;
-                        for (int j = -4; j <= 4; ++j)
-                            if (j != k && get(x + j * d[0], y + j * d[1]) == 1 && inFive(ex, ey, d, x + j * d[0], y + j * d[1]))
-                                set.push_back(j);
-                        if (std::find(sets.begin(), sets.end(), set) == sets.end()) sets.push_back(set);
-                    }
-                    at(ex, ey) = 0;
-                }
-                fours += static_cast<int>(sets.size());
-                if (!sets.empty()) continue;
-                // A three: one more stone, allowed, makes a straight four through (x, y).
-                bool three = false;
-                for (int k = -4; k <= 4 && !three; ++k) {
-                    const int ex = x + k * d[0], ey = y + k * d[1];
-                    if (k == 0 || get(ex, ey) != 0) continue;
-                    at(ex, ey) = 1;
-                    const bool straight = straightFour(x, y, d);
-                    at(ex, ey) = 0;
-                    if (straight && (depth >= MaxForbiddenDepth || !forbidden(ex, ey, depth + 1))) three = true;
-                }
-                threes += three;
-            }
-            result = overline || fours >= 2 || threes >= 2;
-        }
-        at(x, y) = 0;
-        return result;
-    }
-
-private:
-    // Whether (px, py) lies in the run of black stones through (x, y) along d.
-    bool inFive(int x, int y, const int* d, int px, int py) const {
-        for (int s : {1, -1})
-            for (int k = 0; get(x + s * k * d[0], y + s * k * d[1]) == 1; ++k)
-                if (x + s * k * d[0] == px && y + s * k * d[1] == py) return true;
-        return false;
-    }
-
-    // Four black stones in a row through (x, y) along d, each end empty and making exactly five.
-    bool straightFour(int x, int y, const int* d) const {
-        if (run(x, y, d[0], d[1]) != 4) return false;
-        int lo = 0, hi = 0;
-        while (get(x + (lo - 1) * d[0], y + (lo - 1) * d[1]) == 1) --lo;
-        while (get(x + (hi + 1) * d[0], y + (hi + 1) * d[1]) == 1) ++hi;
-        for (int end : {lo - 1, hi + 1}) {
-            const int beyond = end < lo ? end - 1 : end + 1;
-            if (get(x + end * d[0], y + end * d[1]) != 0) return false;
-            if (get(x + beyond * d[0], y + beyond * d[1]) == 1) return false;
-        }
-        return true;
-    }
-
-    int n_;
-    std::vector<int> cells_;
-};
-
-Grid gridOf(const Board& b) {
-    Grid g(b.size);
+RenjuGrid gridOf(const Board& b) {
+    RenjuGrid g(b.size);
     for (int x = 0; x < b.size; ++x)
         for (int y = 0; y < b.size; ++y) {
             const CellState c = b.squares[x + BorderWidth][y + BorderWidth];
@@ -186,7 +95,7 @@ TEST_F(RenjuTest, ForbiddenPointsOfSmallPositions) {
     for (const auto& c : cases) {
         auto b = renjuBoard(c.rows);
         EXPECT_EQ(names(forbiddenSquares(*b)), c.forbidden) << c.name;
-        Grid g = gridOf(*b);
+        RenjuGrid g = gridOf(*b);
         for (Move m : forbiddenSquares(*b)) EXPECT_TRUE(g.forbidden(m.x - 5, m.y - 5)) << c.name;
     }
 }
@@ -209,7 +118,7 @@ TEST_F(RenjuTest, TheTestAgreesWithTheJudge) {
             if (b.squares[m.x][m.y] == Empty) make(b, m, b.sideToMove);
         }
         updateShapes(b);
-        Grid g = gridOf(b);
+        RenjuGrid g = gridOf(b);
         for (int x = 0; x < size; ++x)
             for (int y = 0; y < size; ++y) {
                 if (g.get(x, y) != 0) continue;
@@ -249,11 +158,16 @@ TEST_F(RenjuTest, BlackNeverPlaysAForbiddenPoint) {
     EXPECT_FALSE(r.move == at(7, 7));
     EXPECT_FALSE(forbiddenForBlackByTheRule(*b, r.move));
 
-    // White's four along row 2 can only be blocked at 7,2, where black would make a double
-    // three: black has lost, and says so.
-    auto lost = renjuBoard({"", "", "..oooo.", ".......x", "", "", "", ".......x", "......x.x",
-                            ".......x"});
+    // White's four along row 2 can only be blocked at 5,2, where black would make a double
+    // three (column 5 and the diagonal through 4,1): black has lost, says so, and still plays a
+    // square it may play.
+    auto lost = renjuBoard({"", "....xx", "xoooo.", ".....xx", "", "", "", "", "", "", "", "", "",
+                            "", "..............o"});
+    ASSERT_EQ(names(forbiddenSquares(*lost)), "5,2");
     clearAllCaches();
     const SearchResult r2 = think(*lost);
+    ASSERT_FALSE(r2.move == NoMove);
+    EXPECT_FALSE(r2.move == at(5, 2));
     EXPECT_FALSE(forbiddenForBlackByTheRule(*lost, r2.move)) << r2.move.x - 5 << "," << r2.move.y - 5;
+    EXPECT_EQ(r2.score, LossScore);
 }

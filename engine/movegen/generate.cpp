@@ -77,6 +77,18 @@ CandidateSet rootCandidates(Board& b) {
 
 void generateRootMoves(Board& b, MoveList& out) { chooseForSideToMove(b, rootCandidates(b), out); }
 
+void generateLegalMoves(Board& b, MoveList& out) {
+    updateShapes(b);
+    CandidateSet every;
+    for (int x = b.margin; x < b.limit; ++x) every.words[x] = b.emptyBits[x];
+    const Player mover = b.sideToMove;
+    forEachSquare(b, every, [&](const SquareShapes& s, Move m) {
+        const bool allowed = mover == 1 ? allowedTo<1>(b, m) : allowedTo<2>(b, m);
+        if (allowed) out.push_back(ScoredMove{m, candidateScore(s, mover)});
+    });
+    sortByScore(out);
+}
+
 namespace {
 
 // Squares where the player would complete a winning five, counted up to `enough`.
@@ -104,8 +116,15 @@ bool decidedUnderRule(Board& b) {
     const uint8_t* lastCounts = b.shapeCounts.of(last);
     const int needed = lastCounts[OpenFour] != 0 || static_cast<int8_t>(lastCounts[Four]) >= 2 ? 2 : 1;
     const CandidateSet set = interiorCandidates(b);
-    return completionsOf(b, set, opponent(last), 1) == 0 &&
-           completionsOf(b, set, last, needed) >= needed;
+    if (completionsOf(b, set, opponent(last), 1) != 0 || completionsOf(b, set, last, needed) < needed)
+        return false;
+    // Black's four and open three under renju: the three is one only if black may play the
+    // square that makes its open four.
+    if (needed == 1 && last == 1 && activeRule() == Rule::Renju)
+        return !(findSquare(b, set, [&](const SquareShapes& s, Move m) {
+                     return forms<1>(s, OpenFour) && allowedTo<1>(b, m);
+                 }) == NoMove);
+    return true;
 }
 
 }  // namespace quintet

@@ -16,6 +16,11 @@ void generateMoves(Board& b, MoveList& out);
 // Needs a stone on the board.
 void generateRootMoves(Board& b, MoveList& out);
 
+// Every empty square the mover may play (all of them but black's forbidden points in renju),
+// best candidate score first: the moves of a player who has lost (its only block of a five is a
+// square it may not play) and must still play.
+void generateLegalMoves(Board& b, MoveList& out);
+
 // Whether the game is decided against the side to move (gameState). Under freestyle that is
 // gameState's verdict; under another rule a verdict drawn from fours (an open four, two fours,
 // a four and an open three) holds only when the squares that would complete the last mover's

@@ -107,7 +107,10 @@ SearchResult think(Board& b, int bestCount) {
     clearMoveLists(0, stones + 3);
     MoveList root;
     generateRootMoves(b, root);
-    if (root.empty()) return result;  // a full board
+    // None at all: the mover cannot stop the opponent's five (black whose only block is a
+    // forbidden point) and plays what it may; or no square is left.
+    if (root.empty()) generateLegalMoves(b, root);
+    if (root.empty()) return result;
     Move& out = result.move;
     out = root[0].move;
     const int64_t timeLeft = EngineSettings.timeLeftMs;

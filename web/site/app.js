@@ -3,8 +3,8 @@
 import { BoardView } from './board-view.js';
 import { ANALYSIS, Cancelled, Engine, LEVELS } from './engine.js';
 import {
-  Game, MAX_SIZE, MIN_SIZE, colourOf, countOf, gameFromLink, gameFromMoves, gameFromRecord, linkHash,
-  squareName,
+  Game, MAX_SIZE, MIN_SIZE, RULES, colourOf, countOf, gameFromLink, gameFromMoves, gameFromRecord,
+  linkHash, squareName,
 } from './game.js';
 
 const KEPT = 'quintet';  // the browser's storage key of the game and the settings
@@ -17,6 +17,7 @@ const analysisBody = $('analysis').querySelector('tbody');
 
 const state = {
   game: new Game(15),
+  rule: 'freestyle',
   human: 0,          // the player the person plays: 0 black (first), 1 white
   moveTimeMs: 1000,
   level: LEVELS.length,
@@ -68,6 +69,7 @@ function drawMarks() {
   const atEnd = count === game.moves.length;
   const here = searchIsHere();
   const ghost = state.ghost ? lineFromHere(state.ghost) : null;
+  const forbidden = atEnd && !ghost ? game.forbiddenPoints() : [];
   view.draw({
     size: game.size,
     moves: game.moves.slice(0, count),
@@ -78,6 +80,7 @@ function drawMarks() {
       ? state.candidates.map((c) => ({ ...c, label: shortScore(c.score, state.search.player, true) })) : [],
     ghost,
     ghostPlayer: toMoveAt(count),
+    forbidden,
     cursor: state.cursor,
   });
 }
@@ -96,7 +99,14 @@ function personMayPlay() {
 
 function canPlayAt(square) {
   return personMayPlay() && square.x >= 0 && square.y >= 0 && square.x < state.game.size &&
-      square.y < state.game.size && stoneAtShown(square) < 0;
+      square.y < state.game.size && stoneAtShown(square) < 0 && !forbiddenAt(square);
+}
+
+// A forbidden point of black's in the position shown (renju, black to move).
+function forbiddenAt(square) {
+  const { game } = state;
+  if (game.rule !== 'renju' || toMoveAt(shown()) !== 0) return false;
+  return gameFromMoves(game.size, game.moves.slice(0, shown()), game.rule).forbidden(square);
 }
 
 function searchIsHere() {
@@ -222,6 +232,7 @@ function statusText() {
     return game.winner === human ? `${state.said}You win with five in a row (${colourOf(human)}).`
                                  : `${state.said}Quintet wins with five in a row (${colourOf(1 - human)}).`;
   }
+  if (game.rule === 'renju' && game.moves.length >= 200) return `${state.said}200 moves under renju: a draw.`;
   if (game.over) return `${state.said}The board is full: a draw.`;
   if (toMoveAt(count) !== human) return `${state.said}Quintet's move: press Analyse, or Undo.`;
   return `${state.said}Your move (${colourOf(human)}).`;
@@ -318,7 +329,7 @@ async function ask(task, player) {
   const level = task === 'analyse' ? ANALYSIS
     : task === 'hint' ? LEVELS[LEVELS.length - 1] : LEVELS[state.level - 1];
   const time = task === 'analyse' ? null : state.moveTimeMs;
-  const promise = engine.move(game.size, game.moves.slice(0, count), player, time, level);
+  const promise = engine.move(game.size, game.moves.slice(0, count), player, time, level, RULES[game.rule].info);
   refresh();
   try {
     const move = await promise;
@@ -351,6 +362,10 @@ async function engineTurn() {
 }
 
 function play(square) {
+  if (personMayPlay() && stoneAtShown(square) < 0 && forbiddenAt(square)) {
+    statusLine.textContent = `${squareName(square, state.game.size)} is forbidden for black under renju (it makes a double three, a double four or an overline).`;
+    return;
+  }
   if (!canPlayAt(square)) return;
   if (state.task === 'analyse') stopEngine();
   const { game } = state;
@@ -377,7 +392,7 @@ function describeCursor() {
   const { game } = state;
   const name = squareName(state.cursor, game.size);
   const who = stoneAtShown(state.cursor);
-  const content = who < 0 ? 'empty' : `${colourOf(who)} stone`;
+  const content = who >= 0 ? `${colourOf(who)} stone` : forbiddenAt(state.cursor) ? 'empty, forbidden for black' : 'empty';
   const text = `${name}, ${content}`;
   board.setAttribute('aria-label', `Board, ${game.size} by ${game.size}; cursor on ${text}`);
   return text;
@@ -423,6 +438,7 @@ function goTo(count) {
 }
 
 function readSettings() {
+  state.rule = RULES[$('rule').value] ? $('rule').value : 'freestyle';
   state.human = $('first').value === 'you' ? 0 : 1;
   state.moveTimeMs = Number($('time').value);
   state.level = Number($('level').value);
@@ -436,9 +452,9 @@ function newGame(event) {
     return;
   }
   stopEngine();
-  state.game = new Game(size);
-  state.cursor = { x: Math.floor(size / 2), y: Math.floor(size / 2) };
   readSettings();
+  state.game = new Game(size, state.rule);
+  state.cursor = { x: Math.floor(size / 2), y: Math.floor(size / 2) };
   showNewest();
   $('setup-message').textContent = '';
   engineTurn();
@@ -496,7 +512,7 @@ function setUp() {
     message.textContent = `Board size must be from ${MIN_SIZE} to ${MAX_SIZE}.`;
     return;
   }
-  const result = gameFromRecord($('setup-text').value, size);
+  const result = gameFromRecord($('setup-text').value, size, $('rule').value);
   if (result.error) {
     message.classList.remove('ok');
     message.textContent = result.error;
@@ -522,7 +538,7 @@ function linkOf() {
 function save() {
   const { game } = state;
   const kept = {
-    size: game.size, moves: game.moves, human: state.human, level: state.level,
+    size: game.size, rule: game.rule, moves: game.moves, human: state.human, level: state.level,
     time: state.moveTimeMs, numbers: $('numbers').checked, candidates: $('candidates').checked,
   };
   try { localStorage.setItem(KEPT, JSON.stringify(kept)); } catch { /* storage is off */ }
@@ -545,10 +561,11 @@ function restore() {
     state.game = linked.game;
     state.human = linked.human;
   } else if (kept && Number.isInteger(kept.size) && kept.size >= MIN_SIZE && kept.size <= MAX_SIZE && Array.isArray(kept.moves)) {
-    state.game = gameFromMoves(kept.size, kept.moves);
+    state.game = gameFromMoves(kept.size, kept.moves, kept.rule);
     state.human = kept.human === 1 ? 1 : 0;
   }
   $('size').value = String(state.game.size);
+  $('rule').value = state.game.rule;
   $('first').value = state.human === 0 ? 'you' : 'engine';
   const mid = Math.floor(state.game.size / 2);
   state.cursor = { x: mid, y: mid };
@@ -595,6 +612,7 @@ window.addEventListener('hashchange', () => {
   Object.assign(state, { game: linked.game, human: linked.human });
   showNewest();
   $('size').value = String(linked.game.size);
+  $('rule').value = linked.game.rule;
   refresh();
 });
 

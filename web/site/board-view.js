@@ -78,8 +78,9 @@ export class BoardView {
   // Draws a position: `moves` the stones in play order (the first black), `five` the winning
   // line or null, `numbers` whether stones show their move numbers, `hint` a square or null,
   // `candidates` squares with a label, `ghost` a line of play drawn as numbered pale stones whose
-  // first is `ghostPlayer`'s, `cursor` the keyboard cursor's square.
-  draw({ size, moves, five, numbers, hint, candidates, ghost, ghostPlayer, cursor }) {
+  // first is `ghostPlayer`'s, `forbidden` squares black may not play (a small cross each),
+  // `cursor` the keyboard cursor's square.
+  draw({ size, moves, five, numbers, hint, candidates, ghost, ghostPlayer, forbidden = [], cursor }) {
     if (!this.layers || this.layers.size !== size) this.drawGrid(size);
     const { marks } = this.layers;
     marks.replaceChildren();
@@ -107,6 +108,15 @@ export class BoardView {
       moves.forEach((m, i) => {
         element('text', { class: `number on-${colourOf(i % 2)}`, x: pointX(m.x), y: pointY(m.y) }, marks).textContent = String(i + 1);
       });
+    }
+    for (const f of forbidden) {
+      const d = CELL * 0.16;
+      const cross = element('path', {
+        class: 'forbidden', 'data-name': squareName(f, size),
+        d: `M${pointX(f.x) - d} ${pointY(f.y) - d}L${pointX(f.x) + d} ${pointY(f.y) + d}` +
+           `M${pointX(f.x) + d} ${pointY(f.y) - d}L${pointX(f.x) - d} ${pointY(f.y) + d}`,
+      }, marks);
+      element('title', {}, cross).textContent = `${squareName(f, size)}: forbidden for black`;
     }
     if (hint) element('circle', { class: 'hint', cx: pointX(hint.x), cy: pointY(hint.y), r: CELL * 0.4 }, marks);
     candidates.forEach((c, i) => {

@@ -76,12 +76,14 @@ export class Engine {
 
   // The engine's move for the side to move in a position given as moves in play order, the
   // engine playing `player` (0 the first mover, 1 the second), at a strength level (its INFO
-  // lines, see LEVELS): a promise of {x, y}. moveTimeMs null searches without a time limit.
-  move(size, moves, player, moveTimeMs, level = LEVELS[LEVELS.length - 1]) {
+  // lines, see LEVELS), under a rule (INFO rule's value): a promise of {x, y}. moveTimeMs null
+  // searches without a time limit.
+  move(size, moves, player, moveTimeMs, level = LEVELS[LEVELS.length - 1], rule = 0) {
     if (this.current) this.cancel();
     const lines = moves.map((m, i) => `${m.x},${m.y},${i % 2 === player ? 1 : 2}`);
     const text = [
       `START ${size}`,
+      `INFO rule ${rule}`,
       `INFO timeout_turn ${moveTimeMs ?? NO_LIMIT_MS}`,
       `INFO time_left ${NO_LIMIT_MS}`,
       'INFO show_detail 2',

@@ -18,29 +18,129 @@ export function columnName(x) {
   return LETTERS[x];
 }
 
-// The five or more in a row through the square just played, as the list of its squares, or
-// null. stoneAt(x, y) gives the player (0 or 1) of the stone there, or -1.
-export function fiveThrough(square, size, stoneAt) {
+// The rules a game is played by, as the engine's INFO rule names them.
+export const RULES = {
+  freestyle: { label: 'Freestyle', info: 0, about: 'five or more in a row win' },
+  standard: { label: 'Standard', info: 1, about: 'exactly five in a row win; six or more win nothing' },
+  caro: { label: 'Caro', info: 8, about: 'a five blocked at both ends by the other side does not win' },
+  renju: { label: 'Renju', info: 4, about: 'black wins with exactly five and may not make a double three, a double four or an overline' },
+};
+
+const DIRECTIONS = [[1, 0], [0, 1], [1, 1], [1, -1]];
+
+// Whether a run of `length` stones of `player` (0 black, 1 white) wins under the rule, when the
+// other side's stones block both of its ends or not.
+export function runWins(rule, player, length, blockedBothEnds) {
+  if (rule === 'standard') return length === 5;
+  if (rule === 'caro') return length > 5 || (length === 5 && !blockedBothEnds);
+  if (rule === 'renju') return player === 0 ? length === 5 : length >= 5;
+  return length >= 5;
+}
+
+// The winning line through the square just played under the rule, as the list of its squares,
+// or null. stoneAt(x, y) gives the player (0 or 1) of the stone there, or -1.
+export function fiveThrough(square, size, stoneAt, rule = 'freestyle') {
   const player = stoneAt(square.x, square.y);
   if (player < 0) return null;
-  for (const [dx, dy] of [[1, 0], [0, 1], [1, 1], [1, -1]]) {
+  const inside = (x, y) => x >= 0 && y >= 0 && x < size && y < size;
+  for (const [dx, dy] of DIRECTIONS) {
     const line = [square];
+    let blocked = 0;
     for (const sign of [-1, 1]) {
       for (let k = 1; ; ++k) {
         const x = square.x + sign * k * dx, y = square.y + sign * k * dy;
-        if (x < 0 || y < 0 || x >= size || y >= size || stoneAt(x, y) !== player) break;
+        if (!inside(x, y) || stoneAt(x, y) !== player) {
+          if (inside(x, y) && stoneAt(x, y) === 1 - player) ++blocked;
+          break;
+        }
         line.push({ x, y });
       }
     }
-    if (line.length >= 5) return line.sort((a, b) => a.x - b.x || a.y - b.y);
+    if (runWins(rule, player, line.length, blocked === 2)) return line.sort((a, b) => a.x - b.x || a.y - b.y);
   }
   return null;
 }
 
-// A game: the board size and the moves in order; the first mover plays black (player 0).
+// Renju: whether black may not play the empty square (x, y). A move that makes exactly five is
+// allowed; otherwise an overline, two fours (two on one line count) or two threes forbid it,
+// where a three counts only when one more stone, itself allowed, makes a straight four of it:
+// that is asked again one stone deeper, down to four stones.
+export function forbiddenForBlack(x, y, size, stoneAt, depth = 1) {
+  const extra = [];
+  const at = (cx, cy) => {
+    if (cx < 0 || cy < 0 || cx >= size || cy >= size) return -2;
+    if (extra.some((s) => s.x === cx && s.y === cy)) return 0;
+    return stoneAt(cx, cy);
+  };
+  const run = (cx, cy, dx, dy) => {
+    let n = 1;
+    for (const sign of [-1, 1]) for (let k = 1; at(cx + sign * k * dx, cy + sign * k * dy) === 0; ++k) ++n;
+    return n;
+  };
+  const test = (sx, sy, level) => {
+    extra.push({ x: sx, y: sy });
+    try {
+      let five = false, overline = false;
+      for (const [dx, dy] of DIRECTIONS) {
+        const n = run(sx, sy, dx, dy);
+        five ||= n === 5;
+        overline ||= n >= 6;
+      }
+      if (five) return false;
+      if (overline) return true;
+      let fours = 0, threes = 0;
+      for (const [dx, dy] of DIRECTIONS) {
+        // Fours: the empty squares that make exactly five through (sx, sy), one per set of four
+        // stones they complete.
+        const sets = new Set();
+        for (let k = -4; k <= 4; ++k) {
+          const ex = sx + k * dx, ey = sy + k * dy;
+          if (k === 0 || at(ex, ey) !== -1) continue;
+          extra.push({ x: ex, y: ey });
+          let lo = 0, hi = 0;
+          while (at(ex + (lo - 1) * dx, ey + (lo - 1) * dy) === 0) --lo;
+          while (at(ex + (hi + 1) * dx, ey + (hi + 1) * dy) === 0) ++hi;
+          extra.pop();
+          const from = k + lo, to = k + hi;  // the run in steps from (sx, sy)
+          if (hi - lo + 1 !== 5 || from > 0 || to < 0) continue;
+          const set = [];
+          for (let i = from; i <= to; ++i) if (i !== k) set.push(i);
+          sets.add(set.join(','));
+        }
+        fours += sets.size;
+        if (sets.size > 0) continue;
+        // A three: one more stone, allowed, makes a straight four through (sx, sy).
+        for (let k = -4; k <= 4; ++k) {
+          const ex = sx + k * dx, ey = sy + k * dy;
+          if (k === 0 || at(ex, ey) !== -1) continue;
+          extra.push({ x: ex, y: ey });
+          let lo = 0, hi = 0;
+          while (at(sx + (lo - 1) * dx, sy + (lo - 1) * dy) === 0) --lo;
+          while (at(sx + (hi + 1) * dx, sy + (hi + 1) * dy) === 0) ++hi;
+          const straight = hi - lo + 1 === 4 && lo <= k && k <= hi &&
+              at(sx + (lo - 1) * dx, sy + (lo - 1) * dy) === -1 && at(sx + (hi + 1) * dx, sy + (hi + 1) * dy) === -1 &&
+              at(sx + (lo - 2) * dx, sy + (lo - 2) * dy) !== 0 && at(sx + (hi + 2) * dx, sy + (hi + 2) * dy) !== 0;
+          extra.pop();
+          if (straight && (level >= 4 || !test(ex, ey, level + 1))) {
+            ++threes;
+            break;
+          }
+        }
+      }
+      return fours >= 2 || threes >= 2;
+    } finally {
+      extra.pop();
+    }
+  };
+  return at(x, y) === -1 && test(x, y, depth);
+}
+
+// A game: the board size, the rule and the moves in order; the first mover plays black
+// (player 0).
 export class Game {
-  constructor(size) {
+  constructor(size, rule = 'freestyle') {
     this.size = size;
+    this.rule = RULES[rule] ? rule : 'freestyle';
     this.moves = [];
     this.board = new Int8Array(size * size).fill(-1);
     this.five = null;  // the winning line, once there is one
@@ -55,7 +155,8 @@ export class Game {
   }
 
   get over() {
-    return this.five !== null || this.moves.length === this.size * this.size;
+    return this.five !== null || this.moves.length === this.size * this.size ||
+        (this.rule === 'renju' && this.moves.length >= 200);
   }
 
   get winner() {
@@ -65,13 +166,33 @@ export class Game {
   canPlay(square) {
     const { x, y } = square;
     return !this.over && x >= 0 && y >= 0 && x < this.size && y < this.size &&
-        this.stoneAt(x, y) < 0;
+        this.stoneAt(x, y) < 0 && !this.forbidden(square);
+  }
+
+  // Whether the square is a forbidden point for black, black being to move (renju only).
+  forbidden(square) {
+    return this.rule === 'renju' && this.toMove === 0 &&
+        forbiddenForBlack(square.x, square.y, this.size, (x, y) => this.stoneAt(x, y));
+  }
+
+  // Black's forbidden points, when black is to move under renju (kept for the position).
+  forbiddenPoints() {
+    const key = this.moves.map((m) => `${m.x},${m.y}`).join(' ');
+    if (this.kept?.key === key) return this.kept.points;
+    const points = [];
+    if (this.rule === 'renju' && this.toMove === 0 && !this.over) {
+      for (let x = 0; x < this.size; ++x) {
+        for (let y = 0; y < this.size; ++y) if (this.stoneAt(x, y) < 0 && this.forbidden({ x, y })) points.push({ x, y });
+      }
+    }
+    this.kept = { key, points };
+    return points;
   }
 
   play(square) {
     this.board[square.y * this.size + square.x] = this.toMove;
     this.moves.push({ x: square.x, y: square.y });
-    this.five = fiveThrough(square, this.size, (x, y) => this.stoneAt(x, y));
+    this.five = fiveThrough(square, this.size, (x, y) => this.stoneAt(x, y), this.rule);
   }
 
   undo() {
@@ -86,7 +207,7 @@ export class Game {
     while (this.moves.length > n) this.undo();
     if (this.moves.length > 0) {
       const last = this.moves[this.moves.length - 1];
-      this.five = fiveThrough(last, this.size, (x, y) => this.stoneAt(x, y));
+      this.five = fiveThrough(last, this.size, (x, y) => this.stoneAt(x, y), this.rule);
     }
   }
 
@@ -98,11 +219,11 @@ export class Game {
 // A move list as players write it (h8 i9 h10 ..., separated by blanks or commas) set up on a
 // board of the given size: {game} when it is a game that could have been played, else {error}
 // saying what is wrong with it.
-export function gameFromRecord(text, size) {
+export function gameFromRecord(text, size, rule = 'freestyle') {
   const words = text.trim().split(/[\s,;]+/).filter((w) => w.length > 0);
   if (words.length === 0) return { error: 'Paste a move list first, for example: h8 i9 h9 h10' };
   if (words.length > size * size) return { error: `A ${size} × ${size} board holds ${size * size} stones, not ${words.length}.` };
-  const game = new Game(size);
+  const game = new Game(size, rule);
   for (let i = 0; i < words.length; ++i) {
     const word = words[i];
     const match = /^([a-z])([0-9]{1,2})$/i.exec(word);
@@ -120,10 +241,11 @@ export function gameFromRecord(text, size) {
       return { error: `${word} is played twice (moves ${first + 1} and ${i + 1}).` };
     }
     if (game.over) return { error: `The game was already won at move ${i}; ${word} comes after it.` };
+    if (game.forbidden(square)) return { error: `${word} (move ${i + 1}) is a forbidden point for black under renju.` };
     game.play(square);
   }
   if (game.five) {
-    return { error: `That list already holds a five in a row (move ${game.moves.length} makes it): set up a position before it.` };
+    return { error: `That list already holds a winning line under ${RULES[game.rule].label.toLowerCase()} rules (move ${game.moves.length} makes it): set up a position before it.` };
   }
   if (game.over) return { error: 'That list fills the board: there is no move left to play.' };
   return { game };
@@ -131,8 +253,8 @@ export function gameFromRecord(text, size) {
 
 // A game of the given size with the moves played in order (all legal, as a game of the page's
 // own), for positions kept in the browser or passed in a link.
-export function gameFromMoves(size, moves) {
-  const game = new Game(size);
+export function gameFromMoves(size, moves, rule = 'freestyle') {
+  const game = new Game(size, rule);
   for (const m of moves) {
     if (!game.canPlay(m)) break;
     game.play(m);
@@ -140,12 +262,15 @@ export function gameFromMoves(size, moves) {
   return game;
 }
 
-// A game in an address: size=15&moves=h8.i9.h10&you=black (the side the person plays).
+// A game in an address: size=15&moves=h8.i9.h10&you=black (the side the person plays), with
+// &rule=standard when the rule is not freestyle.
 export function linkHash(game, human) {
-  return String(new URLSearchParams({
+  const params = {
     size: String(game.size), moves: game.moves.map((m) => squareName(m, game.size)).join('.'),
     you: colourOf(human),
-  }));
+  };
+  if (game.rule !== 'freestyle') params.rule = game.rule;
+  return String(new URLSearchParams(params));
 }
 
 // The game and the person's side of such an address (with or without its #), or null when it
@@ -155,7 +280,8 @@ export function gameFromLink(hash) {
   const size = Number(params.get('size'));
   if (!Number.isInteger(size) || size < MIN_SIZE || size > MAX_SIZE) return null;
   const text = (params.get('moves') || '').split('.').join(' ');
-  const game = text.trim() === '' ? new Game(size) : gameFromRecord(text, size).game;
+  const rule = RULES[params.get('rule')] ? params.get('rule') : 'freestyle';
+  const game = text.trim() === '' ? new Game(size, rule) : gameFromRecord(text, size, rule).game;
   if (!game) return null;
   return { game, human: params.get('you') === 'white' ? 1 : 0 };
 }

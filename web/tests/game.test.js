@@ -45,7 +45,7 @@ test('lists that are not a game that could have been played are refused', () => 
     ['h8 8h', /not a square/],
     ['h8 i9 h8', /played twice \(moves 1 and 3\)/],
     ['a1 a15 b2 b15 c3 c15 d4 d15 e5 n1', /already won at move 9/],
-    ['a1 a15 b2 b15 c3 c15 d4 d15 e5', /already holds a five in a row \(move 9 makes it\)/],
+    ['a1 a15 b2 b15 c3 c15 d4 d15 e5', /already holds a winning line under freestyle rules \(move 9 makes it\)/],
     ['   ', /Paste a move list/],
   ]) {
     assert.match(gameFromRecord(record, 15).error ?? '', message, record);
@@ -79,4 +79,47 @@ test('a game goes into an address and comes back from it', () => {
   for (const bad of ['#size=40&moves=h8', '#size=15&moves=h8.h8', '#moves=h8', '']) {
     assert.equal(gameFromLink(bad), null, bad);
   }
+});
+
+test('each rule decides what wins', () => {
+  // x's last stone makes a six, a five blocked at both ends, a five at the edge.
+  const cases = [
+    ['a six', 'a1 a15 b1 b15 c1 c15 d1 d15 f1 f15 e1', { freestyle: true, standard: false, caro: true, renju: false }],
+    ['a blocked five', 'b1 a1 c1 g1 d1 a15 e1 b15 f1', { freestyle: true, standard: true, caro: false, renju: true }],
+    ['an open five', 'b1 a15 c1 g15 d1 a13 e1 b13 f1', { freestyle: true, standard: true, caro: true, renju: true }],
+  ];
+  for (const [name, record, wins] of cases) {
+    for (const rule of ['freestyle', 'standard', 'caro', 'renju']) {
+      const game = new Game(15, rule);
+      for (const w of record.split(' ')) game.play({ x: w.charCodeAt(0) - 97, y: 15 - Number(w.slice(1)) });
+      assert.equal(game.five !== null, wins[rule], `${name} under ${rule}`);
+    }
+  }
+});
+
+test('the rule goes into the address, and the set-up follows it', () => {
+  const { game } = gameFromRecord('h8 i9 h10', 15, 'caro');
+  assert.equal(linkHash(game, 0), 'size=15&moves=h8.i9.h10&you=black&rule=caro');
+  assert.equal(gameFromLink(`#${linkHash(game, 0)}`).game.rule, 'caro');
+  assert.equal(gameFromLink('#size=15&moves=h8&you=black').game.rule, 'freestyle');
+  // A six is no win under standard: the list is a position to play on.
+  const six = 'a1 a15 b1 b15 c1 c15 d1 d15 f1 f15 e1';
+  assert.match(gameFromRecord(six, 15).error ?? '', /winning line under freestyle/);
+  assert.ok(gameFromRecord(six, 15, 'standard').game);
+  // Renju: black's double three is refused where it comes in the list.
+  assert.match(gameFromRecord('h9 a1 g8 a3 j8 a5 h7 a7 h8', 15, 'renju').error ?? '', /h8 \(move 9\) is a forbidden point/);
+});
+
+test('renju forbids black a double three, a double four and an overline, never a five', () => {
+  const at = (record, rule = 'renju') => {
+    const game = new Game(15, rule);
+    for (const w of record.split(' ')) game.play({ x: w.charCodeAt(0) - 97, y: 15 - Number(w.slice(1)) });
+    return game;
+  };
+  const names = (game) => game.forbiddenPoints().map((p) => squareName(p, 15)).join(' ');
+  assert.equal(names(at('h9 a1 g8 a3 j8 a5 h7 a7')), 'h8');  // a double three
+  assert.equal(names(at('h9 a1 g8 a3 j8 a5 h7 a7', 'freestyle')), '');
+  assert.equal(names(at('c11 a1 d11 a3 e11 a5 g11 a7 h11 a9')), 'f11');  // an overline
+  assert.equal(names(at('c11 a1 d11 a3 e11 a5 g11 o15')), '');  // f11 makes exactly five
+  assert.ok(!at('h9 a1 g8 a3 j8 a5 h7 a7').canPlay({ x: 7, y: 7 }), 'h8 cannot be played');
 });

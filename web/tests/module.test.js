@@ -35,3 +35,39 @@ test('the module answers a recorded session as the native engine does', async ()
   }
   assert.deepEqual(withoutTimes(replies), withoutTimes(expected));
 });
+
+// The page's own renju test marks the points the engine forbids: yxshowforbid against
+// Game.forbiddenPoints over random positions with black to move.
+test('the page forbids black the points the engine forbids', async () => {
+  const { Game } = await import('../site/game.js');
+  const createQuintet = createRequire(import.meta.url)(join(site, 'quintet.js'));
+  let replies = [];
+  const engine = await createQuintet({
+    wasmBinary: readFileSync(join(site, 'quintet.wasm')),
+    onReply: (line) => replies.push(line),
+  });
+  let seed = 7;
+  const random = (n) => { seed = (seed * 1103515245 + 12345) % 2147483648; return seed % n; };
+  let forbidden = 0;
+  for (let position = 0; position < 120; ++position) {
+    const size = position % 2 ? 15 : 11;
+    const game = new Game(size, 'renju');
+    const stones = 2 * (5 + random(size));
+    while (game.moves.length < stones) {
+      const spread = game.toMove === 0 ? 3 : size;
+      const x = Math.max(0, Math.min(size - 1, Math.floor(size / 2) + random(2 * spread + 1) - spread));
+      const y = Math.max(0, Math.min(size - 1, Math.floor(size / 2) + random(2 * spread + 1) - spread));
+      if (game.stoneAt(x, y) < 0 && !game.forbidden({ x, y }) && !game.over) game.play({ x, y });
+      if (game.over) break;
+    }
+    if (game.over || game.toMove !== 0) continue;
+    const lines = game.moves.map((m, i) => `${m.x},${m.y},${i % 2 ? 2 : 1}`);
+    replies = [];
+    engine.ccall('quintet_feed', null, ['string'],
+      [`START ${size}\nINFO rule 4\nyxboard\n${lines.join('\n')}\nDONE\nyxshowforbid\n`]);
+    const points = game.forbiddenPoints().map((p) => `${String(p.x).padStart(2, '0')}${String(p.y).padStart(2, '0')}`);
+    assert.deepEqual(replies, ['OK', `FORBID ${points.join('')}.`], game.record());
+    forbidden += points.length;
+  }
+  assert.ok(forbidden > 10, `${forbidden} forbidden points in all`);
+});

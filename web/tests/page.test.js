@@ -70,8 +70,9 @@ async function setUp(moves, next = 'you') {
   await page.click('#setup');
 }
 
-async function newGame({ size = '15', first = 'you', time = '500', level = '4' } = {}) {
+async function newGame({ size = '15', first = 'you', time = '500', level = '4', rule = 'freestyle' } = {}) {
   await page.fill('#size', size);
+  await page.selectOption('#rule', rule);
   await page.selectOption('#first', first);
   await page.selectOption('#time', time);
   await page.selectOption('#level', level);
@@ -122,7 +123,7 @@ test('a level is chosen and kept; the newest analysis line starts with the move 
     assert.equal(await newest.locator('td').nth(1).textContent(), played, `level ${level}`);
     const line = (await newest.locator('td.line').textContent()).split(' ');
     assert.equal(line[0], played, 'the line of play starts with the move played');
-    if (level === '2') assert.equal(await page.locator('#analysis tbody tr').count(), 1, 'two plies only');
+    if (level === '2') assert.equal(await page.locator('#analysis tbody tr').count(), 2, 'depths 1 and 2 only');
   }
   await page.selectOption('#level', '3');
   await page.reload();
@@ -156,7 +157,7 @@ test('undo restores the previous position', async () => {
 
 test('a list that is not a position to play from gets a message and changes nothing', async () => {
   for (const [text, message] of [['h8 zz9', /not a square/], ['h8 h8', /played twice/], ['h8 p3', /off the 15 × 15 board/],
-    ['', /Paste a move list/], ['a1 a15 b2 b15 c3 c15 d4 d15 e5', /already holds a five in a row/]]) {
+    ['', /Paste a move list/], ['a1 a15 b2 b15 c3 c15 d4 d15 e5', /already holds a winning line/]]) {
     await setUp(text);
     assert.match(await page.locator('#setup-message').textContent(), message, text);
     assert.equal(await stones(), 8, text);
@@ -446,4 +447,37 @@ test('the page fits a phone screen, stacked', async () => {
     assert.equal(after.y, box.y, 'the status line does not push the board down');
     await page.screenshot({ path: join(shots, `phone-${colorScheme}.png`) });
   }
+});
+
+test('Rules: renju marks black\'s forbidden points and refuses them; standard plays on past a six', async () => {
+  await openPage({ width: 1366, height: 768 });
+  await newGame({ rule: 'renju' });
+  await waitForStatus(/^Your move/);
+  // Black (the person) to move with a double three at h8.
+  await setUp('h9 a1 g8 a3 j8 a5 h7 a7');
+  await waitForStatus(/^Your move/);
+  assert.equal(await page.locator('#board .forbidden').count(), 1);
+  assert.equal(await page.locator('#board .forbidden').getAttribute('data-name'), 'h8');
+  assert.match(await page.locator('#board .forbidden title').textContent(), /h8: forbidden for black/);
+  await point('h8').click();
+  await waitForStatus(/h8 is forbidden for black under renju/);
+  assert.equal(await stones(), 8, 'nothing was placed');
+  assert.match(await page.locator('#board').getAttribute('aria-label'), /cursor on h8, empty, forbidden for black/);
+  assert.match(page.url(), /rule=renju/, 'the link carries the rule');
+  await page.reload();
+  await ready();
+  assert.equal(await page.inputValue('#rule'), 'renju', 'the rule is kept over a reload');
+  assert.equal(await page.locator('#board .forbidden').count(), 1);
+  await page.screenshot({ path: join(shots, 'renju-forbidden.png') });
+
+  // Under standard a six is no win: the game goes on.
+  await newGame({ rule: 'standard' });
+  await waitForStatus(/^Your move/);
+  await setUp('a1 a15 b1 b15 c1 c15 d1 d15 f1 f15');
+  await waitForStatus(/^Your move/);
+  await point('e1').click();
+  await waitForStones(12, 3000);
+  assert.doesNotMatch(await status(), /win/);
+  assert.equal(await page.locator('#board .five').count(), 0);
+  assert.deepEqual(errors, []);
 });
