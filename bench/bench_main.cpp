@@ -97,7 +97,9 @@ int main(int argc, char** argv) {
         static int64_t readings = 0;
         return ++readings;
     };
-    residentReader = [] { return static_cast<int64_t>(heldCacheBlockBytes()) + (int64_t{16} << 20); };
+    residentReader = [] {
+        return static_cast<int64_t>(heldCacheBlockBytes()) + (int64_t{16} << 20);
+    };
     depthOverride = depth;
 
     std::printf("%3s %4s %6s %7s %12s %9s\n", "#", "size", "stones", "move", "nodes", "ms");

@@ -19,6 +19,8 @@
 #include "search/clock.h"
 #include "search/flat_map.h"
 #include "shapes/evaluate.h"
+#include "shapes/forbidden.h"
+#include "shapes/rules.h"
 #include "shapes/shape_table.h"
 #include "threats/threat_search.h"
 
@@ -49,6 +51,23 @@ std::vector<Move> emptySquaresNearStones(Board& b) {
                   [&](const SquareShapes&, Move m) { moves.push_back(m); });
     return moves;
 }
+
+// Renju: black's forbidden test on every candidate square of a middle game (the shortcut from
+// the shapes first, as the search asks it), and the full test alone on the same squares.
+void BM_RenjuForbiddenTest(benchmark::State& state) {
+    setRule(Rule::Renju);
+    auto b = middleGame();
+    if (b->sideToMove != 1) make(*b, emptySquaresNearStones(*b).front(), b->sideToMove);
+    const std::vector<Move> squares = emptySquaresNearStones(*b);
+    const bool full = state.range(0) != 0;
+    for (auto _ : state)
+        for (Move m : squares)
+            benchmark::DoNotOptimize(full ? forbiddenForBlackByTheRule(*b, m)
+                                          : forbiddenForBlack(*b, m));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(squares.size()));
+    setRule(Rule::Freestyle);
+}
+BENCHMARK(BM_RenjuForbiddenTest)->Arg(0)->Arg(1);
 
 void BM_ShapeTableBuild(benchmark::State& state) {
     for (auto _ : state) {

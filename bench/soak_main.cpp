@@ -119,12 +119,13 @@ int main(int argc, char** argv) {
     int fives = 0, onTime = 0, failures = 0, stops = 0, fouls = 0;
     int unreported[2] = {0, 0}, depthZero[2] = {0, 0}, reported[2] = {0, 0};
     int64_t leastLeft[2] = {INT64_MAX, INT64_MAX};  // of the first and the second engine
-    int falseClaims[2] = {0, 0};                     // games claimed won and not won
+    int falseClaims[2] = {0, 0};                    // games claimed won and not won
     if (reportDepths)
-        for (std::string& info : infoOf) info = info.empty() ? "show_detail 1" : info + ",show_detail 1";
+        for (std::string& info : infoOf)
+            info = info.empty() ? "show_detail 1" : info + ",show_detail 1";
     for (int g = 0; g < games; ++g) {
-        MatchRules rules = matchRules(size ? size : (g % 2 ? 20 : 15), turn,
-                                      match >= 0 ? match : 100000 * turn);
+        MatchRules rules =
+            matchRules(size ? size : (g % 2 ? 20 : 15), turn, match >= 0 ? match : 100000 * turn);
         if (timeLeft >= 0) rules.fixedTimeLeft = timeLeft;
         rules.yxstopPercent = yxstopPercent;
         rules.rule = rule;
@@ -218,10 +219,11 @@ int main(int argc, char** argv) {
                     falseClaims[0], falseClaims[1]);
     if (reportDepths)
         for (int engine = 0; engine < 2; ++engine)
-            std::printf("%s engine: %d replies; after 400 ms or more of thought, %d without a "
-                        "report line, %d reported at depth 0\n",
-                        engine == 0 ? "first" : "second", reported[engine], unreported[engine],
-                        depthZero[engine]);
+            std::printf(
+                "%s engine: %d replies; after 400 ms or more of thought, %d without a "
+                "report line, %d reported at depth 0\n",
+                engine == 0 ? "first" : "second", reported[engine], unreported[engine],
+                depthZero[engine]);
     if (match >= 0)
         std::printf("least match time left: first engine %lld ms, second %lld ms\n",
                     static_cast<long long>(leastLeft[0]), static_cast<long long>(leastLeft[1]));

@@ -188,10 +188,10 @@ TEST(BadInput, AWordWithoutEndIsDroppedAsItArrives) {
         EXPECT_LE(largest, MaxUnitBytes) << before;
         session.feed("\nSTART 15\n");
         const std::vector<std::string> expected =
-            before.empty()          ? std::vector<std::string>{"UNKNOWN command too long", "OK"}
-            : before[0] == 'I'      ? std::vector<std::string>{"OK"}
-                                    : std::vector<std::string>{"OK", "ERROR line too long",
-                                                               "ERROR bad board line"};
+            before.empty() ? std::vector<std::string>{"UNKNOWN command too long", "OK"}
+            : before[0] == 'I'
+                ? std::vector<std::string>{"OK"}
+                : std::vector<std::string>{"OK", "ERROR line too long", "ERROR bad board line"};
         EXPECT_EQ(replies, expected) << before << " (inside a block START is a bad line)";
     }
 }

@@ -7,8 +7,8 @@
 
 #include "board/board.h"
 #include "board/board_check.h"
-#include "movegen/generate.h"
 #include "board_fixture.h"
+#include "movegen/generate.h"
 #include "shapes/shape_table.h"
 
 using namespace quintet;

@@ -216,7 +216,7 @@ struct GameResult {
     int winner = -1;                   // the index in engines of the side that won
     int stopsSent = 0;                 // YXSTOP lines sent during replies
     int64_t leastTimeLeft[2] = {INT64_MAX, INT64_MAX};  // each side's match clock at its lowest
-    std::string error;                 // what went wrong, if anything (no reply, bad reply)
+    std::string error;  // what went wrong, if anything (no reply, bad reply)
     std::vector<ReplyRecord> replies;
 };
 
@@ -339,10 +339,10 @@ inline GameResult playGame(EngineProcess* engines[2], const MatchRules& rules,
         const int64_t wait = limit + rules.toleranceMs + 2000;
         std::optional<std::string> reply;
         ReportSeen seen;
-        if (rules.yxstopPercent > 0 &&
-            static_cast<int>(stopRng() % 100) < rules.yxstopPercent) {
+        if (rules.yxstopPercent > 0 && static_cast<int>(stopRng() % 100) < rules.yxstopPercent) {
             // A stop at a random moment of the turn; one that comes after the reply is ignored.
-            const int64_t moment = static_cast<int64_t>(stopRng() % static_cast<uint64_t>(limit + 1));
+            const int64_t moment =
+                static_cast<int64_t>(stopRng() % static_cast<uint64_t>(limit + 1));
             reply = readReply(e, moment, &result.peakResident[side], &seen);
             if (!reply) {
                 e.send("YXSTOP");
@@ -431,14 +431,16 @@ inline std::optional<Swap2Opening> swap2Opening(EngineProcess* engines[2], const
         std::optional<std::string> reply = readReply(e, rules.turnMs + rules.toleranceMs + 2000);
         const int64_t took = millisSince(start);
         result.replies.push_back(ReplyRecord{took, rules.turnMs, e.residentBytes()});
-        if (!reply) result.error = "no swap2 reply with " + std::to_string(stones.size()) + " stones";
+        if (!reply)
+            result.error = "no swap2 reply with " + std::to_string(stones.size()) + " stones";
         return reply;
     };
     auto place = [&](const std::string& reply, size_t count) {
         const std::optional<std::vector<Square>> squares = squaresIn(reply, rules.boardSize);
         bool legal = squares && squares->size() == count;
         for (size_t i = 0; legal && i < squares->size(); ++i)
-            for (const Square& s : stones) legal &= s.x != (*squares)[i].x || s.y != (*squares)[i].y;
+            for (const Square& s : stones)
+                legal &= s.x != (*squares)[i].x || s.y != (*squares)[i].y;
         if (!legal) {
             result.error = "bad swap2 reply '" + reply + "'";
             return false;

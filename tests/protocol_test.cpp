@@ -175,7 +175,8 @@ TEST_F(CommandLoopTest, UnreadableNumbersAreRejectedWithTheRestOfTheLine) {
     const Lines bad{"ERROR bad square"};
     EXPECT_EQ(send("TURN a,b 7,7\nRESTART\n"), (Lines{"ERROR bad square", "OK"}));
     EXPECT_EQ(send("TURN 3,\nRESTART\n"), (Lines{"ERROR bad square", "OK"}));
-    EXPECT_EQ(send("TURN\n7,7\nRESTART\n"), (Lines{"ERROR bad square", "UNKNOWN command 7,7", "OK"}))
+    EXPECT_EQ(send("TURN\n7,7\nRESTART\n"),
+              (Lines{"ERROR bad square", "UNKNOWN command 7,7", "OK"}))
         << "a command's arguments are on its own line";
     EXPECT_EQ(send("TURN 99999999999,1\n"), bad);
     EXPECT_EQ(send("TURN 7,7x\n"), bad);
@@ -195,7 +196,8 @@ TEST_F(CommandLoopTest, UnknownWordsAreAnsweredUnknown) {
          {"UNKNOWN command STARTX", "UNKNOWN command STAR", "UNKNOWN command TURN7,7",
           "UNKNOWN command hello"}},
         {"PLAY 7,7 START 15\nRESTART\n", {"UNKNOWN command PLAY", "OK"}},
-        {"yxbalance 3\nyxdatabase x\n", {"UNKNOWN command yxbalance", "UNKNOWN command yxdatabase"}},
+        {"yxbalance 3\nyxdatabase x\n",
+         {"UNKNOWN command yxbalance", "UNKNOWN command yxdatabase"}},
         {"\x01\xff\n", {"UNKNOWN command ??"}},
         {std::string(40, 'Q') + "\n", {"UNKNOWN command " + std::string(32, 'Q') + "..."}},
         {"INFO\nINFO bogus 7\nyxboard\nDONE\nyxhashclear\nyxstop\nEND\n", {}},
@@ -776,8 +778,9 @@ TEST_F(CommandLoopTest, FieldThreeBlocksASquare) {
     send("START 15\n");
     // x's four along row 7 could only be completed at 7,7, which is blocked: the engine, as x,
     // has no five to play.
-    const Lines r = send("BOARD\n7,7,3\n3,7,1\n2,7,2\n4,7,1\n0,14,2\n5,7,1\n14,0,2\n6,7,1\n"
-                         "14,14,2\nDONE\n");
+    const Lines r = send(
+        "BOARD\n7,7,3\n3,7,1\n2,7,2\n4,7,1\n0,14,2\n5,7,1\n14,0,2\n6,7,1\n"
+        "14,14,2\nDONE\n");
     ASSERT_EQ(r.size(), 1u);
     expectPlayedMove(r[0], 1);
     EXPECT_NE(r[0], "7,7");
@@ -849,7 +852,8 @@ TEST_F(CommandLoopTest, HashSizeBoundsTheCaches) {
 // A single forced move is reported too, at depth 0: a five is a win, a block its static value.
 TEST_F(CommandLoopTest, AForcedMoveIsReported) {
     send("START 15\nINFO show_detail 1\n");
-    Lines r = send("BOARD\n2,7,2\n3,7,1\n14,0,2\n4,7,1\n0,14,2\n5,7,1\n14,14,2\n6,7,1\n1,1,2\nDONE\n");
+    Lines r =
+        send("BOARD\n2,7,2\n3,7,1\n14,0,2\n4,7,1\n0,14,2\n5,7,1\n14,14,2\n6,7,1\n1,1,2\nDONE\n");
     ASSERT_EQ(r.size(), 2u);
     EXPECT_EQ(r[0].substr(0, 37), "MESSAGE depth 0 move 7,7 score win no");
     EXPECT_EQ(r[0].substr(r[0].find(" pv")), " pv 7,7");
@@ -908,7 +912,8 @@ TEST_F(CommandLoopTest, YxnbestRanksMovesWithSearchedValues) {
     }
     EXPECT_GE(values[0], values[1]);
     EXPECT_GE(values[1], values[2]);
-    EXPECT_EQ(r[3], r[0].substr(r[0].find(" move ") + 6, r[0].find(" score") - r[0].find(" move ") - 6));
+    EXPECT_EQ(r[3],
+              r[0].substr(r[0].find(" move ") + 6, r[0].find(" score") - r[0].find(" move ") - 6));
     EXPECT_EQ(board().stoneCount(), 5) << "the best move is played";
 }
 

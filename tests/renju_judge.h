@@ -17,7 +17,9 @@ class RenjuGrid {
 public:
     explicit RenjuGrid(int n) : n_(n), cells_(static_cast<size_t>(n * n), 0) {}
     int& at(int x, int y) { return cells_[static_cast<size_t>(y * n_ + x)]; }
-    int get(int x, int y) const { return inside(x, y) ? cells_[static_cast<size_t>(y * n_ + x)] : -1; }
+    int get(int x, int y) const {
+        return inside(x, y) ? cells_[static_cast<size_t>(y * n_ + x)] : -1;
+    }
     bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < n_ && y < n_; }
 
     // The number of black stones in a row through (x, y) along (dx, dy), (x, y) counted.
@@ -50,9 +52,11 @@ public:
                     if (run(ex, ey, d[0], d[1]) == 5 && inFive(ex, ey, d, x, y)) {
                         std::vector<int> set;
                         for (int j = -4; j <= 4; ++j)
-                            if (j != k && get(x + j * d[0], y + j * d[1]) == 1 && inFive(ex, ey, d, x + j * d[0], y + j * d[1]))
+                            if (j != k && get(x + j * d[0], y + j * d[1]) == 1 &&
+                                inFive(ex, ey, d, x + j * d[0], y + j * d[1]))
                                 set.push_back(j);
-                        if (std::find(sets.begin(), sets.end(), set) == sets.end()) sets.push_back(set);
+                        if (std::find(sets.begin(), sets.end(), set) == sets.end())
+                            sets.push_back(set);
                     }
                     at(ex, ey) = 0;
                 }
@@ -66,7 +70,8 @@ public:
                     at(ex, ey) = 1;
                     const bool straight = straightFour(x, y, d);
                     at(ex, ey) = 0;
-                    if (straight && (depth >= RenjuJudgeDepth || !forbidden(ex, ey, depth + 1))) three = true;
+                    if (straight && (depth >= RenjuJudgeDepth || !forbidden(ex, ey, depth + 1)))
+                        three = true;
                 }
                 threes += three;
             }
@@ -102,4 +107,3 @@ private:
     int n_;
     std::vector<int> cells_;
 };
-

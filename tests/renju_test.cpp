@@ -82,15 +82,18 @@ TEST_F(RenjuTest, ForbiddenPointsOfSmallPositions) {
     } cases[] = {
         {"an overline", {"", "", "", "", "..xxx.xx"}, "5,4"},
         {"a five is no overline", {"", "", "", "", "..xxx.x.o"}, ""},
-        {"a double four", {"", "", "", "", ".......xxx", "..........x", "..........x", "..........x"},
+        {"a double four",
+         {"", "", "", "", ".......xxx", "..........x", "..........x", "..........x"},
          "10,4"},
         {"two fours on one line", {"", "", "", "", "..x.x.x.x"}, "5,4"},
         {"a double three", {"", "", "", "", "", "", ".......x", "......x.x", ".......x"}, "7,7"},
         {"a five overrides a double three",
-         {"", "", ".......x", ".......x", ".......x", ".....x.x", "......x", ".....x.."}, ""},
+         {"", "", ".......x", ".......x", ".......x", ".....x.x", "......x", ".....x.."},
+         ""},
         {"a three against the edge is no three", {"xx", "", "x", "x"}, ""},
         {"a three whose straight four would be a six",
-         {"", "", "", "", "", "", ".......x", "..x..x....x", ".......x"}, ""},
+         {"", "", "", "", "", "", ".......x", "..x..x....x", ".......x"},
+         ""},
     };
     for (const auto& c : cases) {
         auto b = renjuBoard(c.rows);
@@ -135,13 +138,15 @@ TEST_F(RenjuTest, TheTestAgreesWithTheJudge) {
 // yxshowforbid names the same points, two digits for x and two for y; none outside renju.
 TEST_F(RenjuTest, YxshowforbidNamesThem) {
     ProtocolSession session;
-    EXPECT_EQ(replyLines(session, "START 15\nINFO rule 4\nyxboard\n7,6,1\n0,0,2\n7,8,1\n0,2,2\n"
-                                  "6,7,1\n0,4,2\n8,7,1\n0,6,2\n12,4,1\n14,14,2\ndone\nyxshowforbid\n"),
+    EXPECT_EQ(replyLines(session,
+                         "START 15\nINFO rule 4\nyxboard\n7,6,1\n0,0,2\n7,8,1\n0,2,2\n"
+                         "6,7,1\n0,4,2\n8,7,1\n0,6,2\n12,4,1\n14,14,2\ndone\nyxshowforbid\n"),
               (std::vector<std::string>{"OK", "FORBID 0707."}));
     EXPECT_EQ(replyLines(session, "INFO rule 2\nyxshowforbid\n"),
               std::vector<std::string>{"FORBID 0707."})
         << "rule 2 is renju too";
-    EXPECT_EQ(replyLines(session, "INFO rule 1\nyxshowforbid\n"), std::vector<std::string>{"FORBID ."});
+    EXPECT_EQ(replyLines(session, "INFO rule 1\nyxshowforbid\n"),
+              std::vector<std::string>{"FORBID ."});
     EXPECT_EQ(replyLines(session, "INFO rule 4\nRESTART\nyxshowforbid\n"),
               (std::vector<std::string>{"OK", "FORBID ."}));
 }
@@ -168,6 +173,7 @@ TEST_F(RenjuTest, BlackNeverPlaysAForbiddenPoint) {
     const SearchResult r2 = think(*lost);
     ASSERT_FALSE(r2.move == NoMove);
     EXPECT_FALSE(r2.move == at(5, 2));
-    EXPECT_FALSE(forbiddenForBlackByTheRule(*lost, r2.move)) << r2.move.x - 5 << "," << r2.move.y - 5;
+    EXPECT_FALSE(forbiddenForBlackByTheRule(*lost, r2.move))
+        << r2.move.x - 5 << "," << r2.move.y - 5;
     EXPECT_EQ(r2.score, LossScore);
 }

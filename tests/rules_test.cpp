@@ -86,8 +86,7 @@ bool formsFive(const Board& b, Move s, Player player) {
     return player == 1 ? forms<1>(b.shapes[s.x][s.y], Five) : forms<2>(b.shapes[s.x][s.y], Five);
 }
 
-const Rule AllRules[] = {Rule::Freestyle, Rule::Standard, Rule::Caro, Rule::CaroExact,
-                         Rule::Renju};
+const Rule AllRules[] = {Rule::Freestyle, Rule::Standard, Rule::Caro, Rule::CaroExact, Rule::Renju};
 
 std::string ruleName(Rule rule) {
     const char* names[] = {"freestyle", "standard", "caro", "caro exactly five", "renju"};
@@ -101,8 +100,8 @@ TEST(Rules, TheInfoValueIsABitSet) {
         int32_t value;
         Rule rule;
     } cases[] = {
-        {0, Rule::Freestyle}, {1, Rule::Standard}, {2, Rule::Renju},     {4, Rule::Renju},
-        {5, Rule::Renju},     {6, Rule::Renju},    {8, Rule::Caro},      {9, Rule::CaroExact},
+        {0, Rule::Freestyle}, {1, Rule::Standard},   {2, Rule::Renju},      {4, Rule::Renju},
+        {5, Rule::Renju},     {6, Rule::Renju},      {8, Rule::Caro},       {9, Rule::CaroExact},
         {12, Rule::Renju},    {16, Rule::Freestyle}, {-1, Rule::Freestyle},
     };
     for (const auto& c : cases) EXPECT_EQ(ruleFromInfo(c.value), c.rule) << c.value;

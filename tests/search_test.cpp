@@ -125,9 +125,9 @@ TEST_F(SearchTest, TimeLeftAdaptsTheSettings) {
         int64_t timeLeft, budget;
         int32_t threePlies;
     } cases[] = {
-        {180000, 4830, 10},  {100200, 4830, 10}, {96800, 4830, 10}, {96000, 4790, 10},
-        {20000, 990, 10},    {5200, 250, 10},    {5000, 240, 4},    {2200, 100, 4},
-        {300, 100, 4},       {100000, 4830, 10}, {2147483647, 4830, 10},
+        {180000, 4830, 10}, {100200, 4830, 10}, {96800, 4830, 10},      {96000, 4790, 10},
+        {20000, 990, 10},   {5200, 250, 10},    {5000, 240, 4},         {2200, 100, 4},
+        {300, 100, 4},      {100000, 4830, 10}, {2147483647, 4830, 10},
     };
     for (const auto& c : cases) {
         EngineSettings.timeLeftMs = c.timeLeft;
@@ -405,7 +405,8 @@ TEST_F(SearchTest, StoredBoundsHoldForTheFullWindowValue) {
 // A board filled without a five is a draw: the lines that fill a 6 x 6 board score 0, not a
 // loss for the side that runs out of squares.
 TEST_F(SearchTest, AFullBoardIsADraw) {
-    const std::vector<std::string> rows = {".xoox.", "ooxxoo", "xxooxx", "ooxxoo", "xxooxx", ".oxxo."};
+    const std::vector<std::string> rows = {".xoox.", "ooxxoo", "xxooxx",
+                                           "ooxxoo", "xxooxx", ".oxxo."};
     // The corners left empty cannot complete a five for either side whoever takes them.
     for (int depth : {4, 8}) {
         auto b = boardFromRows(6, rows);

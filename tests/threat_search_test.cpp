@@ -223,7 +223,8 @@ TEST(ThreatMoves, StaleFourIsClearedAndTheCasesGoOn) {
 TEST(ThreatMoves, NoCandidatesClearEveryTestedCount) {
     using Generator = void (*)(Board&, MoveList&);
     const Generator defend = [](Board& b, MoveList& out) { defenceMoves(b, out); };
-    for (Generator generate : {Generator{attackMovesWithThrees}, Generator{attackMovesFoursOnly}, defend}) {
+    for (Generator generate :
+         {Generator{attackMovesWithThrees}, Generator{attackMovesFoursOnly}, defend}) {
         Board b(15);
         for (uint8_t* counts : {b.shapeCounts.p1, b.shapeCounts.p2})
             counts[Four] = counts[OpenFour] = counts[OpenThree] = 1;

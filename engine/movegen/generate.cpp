@@ -114,9 +114,11 @@ bool decidedUnderRule(Board& b) {
     if (c1[Five] != 0 || c2[Five] != 0) return true;
     const Player last = b.moveHistory.back().player;
     const uint8_t* lastCounts = b.shapeCounts.of(last);
-    const int needed = lastCounts[OpenFour] != 0 || static_cast<int8_t>(lastCounts[Four]) >= 2 ? 2 : 1;
+    const int needed =
+        lastCounts[OpenFour] != 0 || static_cast<int8_t>(lastCounts[Four]) >= 2 ? 2 : 1;
     const CandidateSet set = interiorCandidates(b);
-    if (completionsOf(b, set, opponent(last), 1) != 0 || completionsOf(b, set, last, needed) < needed)
+    if (completionsOf(b, set, opponent(last), 1) != 0 ||
+        completionsOf(b, set, last, needed) < needed)
         return false;
     // Black's four and open three under renju: the three is one only if black may play the
     // square that makes its open four.

@@ -284,8 +284,8 @@ private:
         // x,y,field; a swap2 block's stones may leave the field out.
         int32_t x = 0, y = 0, field = 0;
         char separator = 0;
-        bool read = reader_.readInt32(x) && reader_.readSeparator(separator) &&
-                    reader_.readInt32(y);
+        bool read =
+            reader_.readInt32(x) && reader_.readSeparator(separator) && reader_.readInt32(y);
         bool twoNumbers = false;
         if (read) {
             if (reader_.atLineEnd()) twoNumbers = true;
@@ -408,13 +408,15 @@ private:
             if (value(min32, max32)) s_.showDetail = v < 0 ? 1 : static_cast<int32_t>(v);
         } else if (key == "max_depth") {
             if (value(min32, max32))
-                s.depthLimit = v <= 0 ? 0 : static_cast<int32_t>(std::min<int64_t>(v, DeepestLimit));
+                s.depthLimit =
+                    v <= 0 ? 0 : static_cast<int32_t>(std::min<int64_t>(v, DeepestLimit));
         } else if (key == "max_node") {
             if (value(INT64_MIN, INT64_MAX)) s.nodeLimit = std::max<int64_t>(v, 0);
         } else if (key == "rule") {
             if (value(min32, max32)) changeRule(static_cast<int32_t>(v));
         } else if (key == "hash_size") {
-            if (value(INT64_MIN, INT64_MAX / 1024)) s.cacheLimitBytes = std::max<int64_t>(v, 0) * 1024;
+            if (value(INT64_MIN, INT64_MAX / 1024))
+                s.cacheLimitBytes = std::max<int64_t>(v, 0) * 1024;
         } else if (key == "folder") {
             // A path may hold blanks: it is the rest of the line.
             std::string folder;

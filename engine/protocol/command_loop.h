@@ -47,7 +47,7 @@ public:
 
     std::unique_ptr<Board> board = std::make_unique<Board>(20);
     std::vector<Move> pendingStones;
-    std::vector<int32_t> pendingWho;  // 1 the engine's own stone, 2 the opponent's
+    std::vector<int32_t> pendingWho;   // 1 the engine's own stone, 2 the opponent's
     std::vector<Move> pendingBlocked;  // field 3: squares nobody plays on
     bool replayPending = false;
     // INFO show_detail: 1, a MESSAGE line per finished iteration of the search; 2, also a line

@@ -21,7 +21,7 @@ struct Settings {
     int32_t depthLimit = 0;        // INFO max_depth: the deepest iteration; 0 the usual rule
     int64_t nodeLimit = 0;         // INFO max_node: nodes a request may search; 0 no limit
     int32_t rule = 0;              // INFO rule as the manager sent it
-    int64_t cacheLimitBytes = 0;   // INFO hash_size: what the caches may hold; 0 no limit of its own
+    int64_t cacheLimitBytes = 0;  // INFO hash_size: what the caches may hold; 0 no limit of its own
 };
 
 // The deepest iteration INFO max_depth may ask for.

@@ -32,7 +32,8 @@ bool searchStopped() {
     const int64_t elapsed = now - turnStartClock;
     searchAborted = stopRequest != StopRequest::None || now >= requestDeadline ||
                     elapsed >= EngineSettings.turnBudgetMs ||
-                    EngineSettings.timeLeftMs - elapsed <= MatchReserveMs || nodesSearched() >= stopAtNode;
+                    EngineSettings.timeLeftMs - elapsed <= MatchReserveMs ||
+                    nodesSearched() >= stopAtNode;
     return searchAborted;
 }
 

@@ -47,9 +47,8 @@ Swap2Choice propose(Board& b) {
     const uint8_t c = static_cast<uint8_t>(b.size / 2 + BorderWidth);
     const Move centre{c, c};
     const int64_t start = clockMillis();
-    const int64_t budget =
-        std::min(EngineSettings.turnBudgetMs, EngineSettings.timeLeftMs - 1000) /
-        ProposalShareDivisor;
+    const int64_t budget = std::min(EngineSettings.turnBudgetMs, EngineSettings.timeLeftMs - 1000) /
+                           ProposalShareDivisor;
     Settings& s = EngineSettings;
     const int32_t depthLimit = s.depthLimit;
     s.depthLimit = ProposalDepth;

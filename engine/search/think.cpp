@@ -126,8 +126,8 @@ SearchResult think(Board& b, int bestCount) {
     auto finish = [&]() -> SearchResult {
         result.steadyScore = result.score;
         if (result.depth > 2 && !isProof(result.score) && !isProof(previousScore))
-            result.steadyScore = static_cast<int32_t>(
-                (static_cast<int64_t>(result.score) + previousScore) / 2);
+            result.steadyScore =
+                static_cast<int32_t>((static_cast<int64_t>(result.score) + previousScore) / 2);
         if (!request.reported || !(request.lastReported == out)) {
             if (result.depth == 0) result.score = staticValueOf(b, out);
             if (result.ranked.empty()) result.ranked = {ScoredMove{out, result.score}};

@@ -141,7 +141,9 @@ bool forbiddenForBlack(const Board& b, Move s) {
     for (int d = 0; d < DirectionCount && !overline; ++d) {
         int length = 1;
         for (int sign : {-1, 1})
-            for (int k = 1; b.squares[s.x + sign * k * DirectionDx[d]][s.y + sign * k * DirectionDy[d]] == Stone1;
+            for (int k = 1;
+                 b.squares[s.x + sign * k * DirectionDx[d]][s.y + sign * k * DirectionDy[d]] ==
+                 Stone1;
                  ++k)
                 ++length;
         overline = length >= 6;

@@ -25,11 +25,16 @@ Rule ruleFromInfo(int32_t value);
 // stand at both of its ends (bothEndsBlocked) or not.
 constexpr bool runWins(Rule rule, Player player, int length, bool bothEndsBlocked) {
     switch (rule) {
-    case Rule::Freestyle: return length >= 5;
-    case Rule::Standard: return length == 5;
-    case Rule::Caro: return length > 5 || (length == 5 && !bothEndsBlocked);
-    case Rule::CaroExact: return length == 5 && !bothEndsBlocked;
-    case Rule::Renju: return player == 1 ? length == 5 : length >= 5;
+        case Rule::Freestyle:
+            return length >= 5;
+        case Rule::Standard:
+            return length == 5;
+        case Rule::Caro:
+            return length > 5 || (length == 5 && !bothEndsBlocked);
+        case Rule::CaroExact:
+            return length == 5 && !bothEndsBlocked;
+        case Rule::Renju:
+            return player == 1 ? length == 5 : length >= 5;
     }
     return false;
 }

@@ -378,9 +378,12 @@ private:
             anyOpenTwo |= k == OpenTwo;
             anyTwo |= k == Two || k == OpenTwo;
         }
-        return anyFour ? Three : anyOpenThree ? OpenTwo : anyThree ? Two : anyOpenTwo ? OpenOne
-                                                                         : anyTwo     ? One
-                                                                                      : NoShape;
+        return anyFour        ? Three
+               : anyOpenThree ? OpenTwo
+               : anyThree     ? Two
+               : anyOpenTwo   ? OpenOne
+               : anyTwo       ? One
+                              : NoShape;
     }
 
     Rule rule_;
@@ -402,7 +405,8 @@ std::vector<uint16_t> buildRuleTable(Rule rule) {
         for (int low = 0; low < 1024; ++low) {
             const int placed = kind(1, one, (1 << 10) | low) | (kind(2, two, (2 << 10) | low) << 4);
             const int around = kind(1, empty, low) | (kind(2, empty, low) << 4);
-            table[static_cast<size_t>(high << 10 | low)] = static_cast<uint16_t>(placed | (around << 8));
+            table[static_cast<size_t>(high << 10 | low)] =
+                static_cast<uint16_t>(placed | (around << 8));
         }
     }
     return table;
