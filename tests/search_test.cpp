@@ -445,3 +445,37 @@ TEST_F(SearchTest, TheOpenThreeOfAReplayedGameIsSeen) {
     EXPECT_NE(searchNode(b, LossScore, WinScore, 4), WinScore)
         << "the opponent wins after " << int(reply.x) - 5 << "," << int(reply.y) - 5;
 }
+
+// Past the usual cap the deepening goes on while the request has spent under a share of its
+// budget: on a board with four squares left every iteration is cheap, and it goes as deep as
+// the engine goes; with each clock reading a third of the budget later, it stops at the cap.
+// A depth given (INFO max_depth) is kept to.
+TEST_F(SearchTest, DeeperThanTheCapWhileTimeAllows) {
+    const std::vector<std::string> rows = {".xoox.", "ooxxoo", "xxooxx", "ooxxoo", "xxooxx", ".oxxo."};
+    std::vector<int> depths;
+    searchProgress = [&](const SearchProgress& p) { depths.push_back(p.depth); };
+    auto b = boardFromRows(6, rows);
+    EngineSettings.boardSize = 6;
+    setTurnTimeout(60000);
+    think(*b);
+    ASSERT_FALSE(depths.empty());
+    EXPECT_EQ(depths.back(), 20) << "cap " << EngineSettings.maxDepth;
+
+    // The clock stands still but for a jump of 40% of the budget once the cap is reached.
+    for (const int32_t given : {5, 0}) {
+        depths.clear();
+        clearAllCaches();
+        useFakeClock(0);
+        auto opening = boardFromRows(15, Opening);
+        EngineSettings.boardSize = 15;
+        EngineSettings.depthLimit = given;
+        searchProgress = [&](const SearchProgress& p) {
+            depths.push_back(p.depth);
+            if (p.depth == EngineSettings.maxDepth) fakeNow += EngineSettings.turnBudgetMs * 2 / 5;
+        };
+        think(*opening);
+        ASSERT_FALSE(depths.empty());
+        EXPECT_EQ(depths.back(), given != 0 ? given : EngineSettings.maxDepth) << given;
+    }
+    searchProgress = nullptr;
+}

@@ -15,6 +15,16 @@
 namespace quintet {
 
 int depthOverride = 0;
+
+namespace {
+
+// The deepening past the cap: as deep as this, and an iteration only started while the request
+// has spent under this share of its budget (depth d + 1 finished in nine of ten cases where
+// depth d had used under 0.3 of it, in half at 0.35 to 0.4).
+constexpr int GreatestDepth = 20;
+constexpr int64_t DeepeningPercent = 35;
+
+}  // namespace
 std::function<void(const SearchProgress&)> searchProgress;
 
 namespace {
@@ -115,8 +125,12 @@ SearchResult think(Board& b, int bestCount) {
     out = root[0].move;
     const int64_t timeLeft = EngineSettings.timeLeftMs;
     adaptSettings(timeLeft, stones);
-    const int deepest =
-        EngineSettings.depthLimit > 0 ? EngineSettings.depthLimit : EngineSettings.maxDepth;
+    // The deepest iteration: INFO max_depth's, the bench's fixed depth, or the usual cap by the
+    // stones on the board; past that cap the deepening goes on while time allows, up to
+    // GreatestDepth (not when the depth is given: INFO max_depth and the bench keep to it).
+    const int cap = EngineSettings.depthLimit > 0 ? EngineSettings.depthLimit : EngineSettings.maxDepth;
+    const bool timeRuled = EngineSettings.depthLimit == 0 && depthOverride == 0;
+    const int deepest = timeRuled ? std::max(cap, GreatestDepth) : cap;
     stopAtNode = EngineSettings.nodeLimit > 0
                      ? request.firstNode + static_cast<uint64_t>(EngineSettings.nodeLimit)
                      : UINT64_MAX;
@@ -162,7 +176,14 @@ SearchResult think(Board& b, int bestCount) {
             out = root[0].move;
             return finish();
         }
-        if (depth == deepest && root.size() > static_cast<size_t>(EngineSettings.rootWidth))
+        // Past the cap, an iteration starts only while what the request has spent is under
+        // DeepeningPercent of its budget: each ply costs about twice the time so far, and one
+        // started later seldom finishes.
+        if (timeRuled && depth > cap &&
+            (clockMillis() - turnStartClock) * 100 >= EngineSettings.turnBudgetMs * DeepeningPercent)
+            return finish();
+        // From the cap on, the root keeps its best rootWidth candidates.
+        if (depth >= cap && root.size() > static_cast<size_t>(EngineSettings.rootWidth))
             root.resize(static_cast<size_t>(EngineSettings.rootWidth));
 
         const Move previous = root[0].move;
