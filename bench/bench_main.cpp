@@ -14,13 +14,13 @@
 
 #include "bench_positions.h"
 #include "board/board.h"
-#include "protocol/settings.h"
 #include "protocol/startup.h"
 #include "quintet_version.h"
 #include "search/cache_blocks.h"
 #include "search/caches.h"
 #include "search/clock.h"
 #include "search/node_search.h"
+#include "search/settings.h"
 #include "search/stop.h"
 #include "search/think.h"
 #include "shapes/rules.h"
@@ -100,7 +100,6 @@ int main(int argc, char** argv) {
     residentReader = [] {
         return static_cast<int64_t>(heldCacheBlockBytes()) + (int64_t{16} << 20);
     };
-    depthOverride = depth;
 
     std::printf("%3s %4s %6s %7s %12s %9s\n", "#", "size", "stones", "move", "nodes", "ms");
     uint64_t totalNodes = 0;
@@ -113,6 +112,7 @@ int main(int argc, char** argv) {
         EngineSettings.turnBudgetMs = INT64_MAX / 4;
         EngineSettings.timeLeftMs = INT64_MAX / 2;
         EngineSettings.boardSize = p.size;
+        EngineSettings.depthLimit = depth;
         auto board = std::make_unique<Board>(p.size);
         for (Move m : p.moves) make(*board, m, board->sideToMove);
         searchNodeCount = threatNodeCount = 0;

@@ -15,10 +15,10 @@
 
 #include "board/board_check.h"
 #include "protocol/command_loop.h"
-#include "protocol/settings.h"
 #include "protocol/startup.h"
 #include "search/caches.h"
 #include "search/clock.h"
+#include "search/settings.h"
 
 using namespace quintet;
 
@@ -28,20 +28,15 @@ int64_t fastClock = 0;
 int64_t readings = 0;
 constexpr int64_t ReadingsAtFullSpeed = 200000;
 
-bool setUp() {
-    initEngine();
-    clockSource = [] { return fastClock += ++readings < ReadingsAtFullSpeed ? 1 : 10000001; };
-    // The guard reads a size that follows from the caches alone, so that both runs of an input
-    // empty them at the same node; it fires once the table holds about 69,000 entries.
-    residentReader = [] { return static_cast<int64_t>(transpositionEntries()) * 4096; };
-    return true;
-}
-
 // Replies to the input fed in pieces of 1 + (k mod cut) bytes, k counting the pieces; cut 0
-// feeds it whole. Each run starts from the same state.
+// feeds it whole. Each run starts from the same state, the engine's start-up state with the
+// fuzz clock and a resident size that follows from the caches alone (so that both runs of an
+// input empty them at the same node; the guard fires once the table holds about 69,000
+// entries).
 std::vector<std::string> replies(std::string_view input, unsigned cut) {
-    initSettings();
-    clearAllCaches();
+    resetEngineState();
+    clockSource = [] { return fastClock += ++readings < ReadingsAtFullSpeed ? 1 : 10000001; };
+    residentReader = [] { return static_cast<int64_t>(transpositionEntries()) * 4096; };
     fastClock = 0;
     readings = 0;
     std::vector<std::string> lines;
@@ -64,7 +59,7 @@ std::vector<std::string> replies(std::string_view input, unsigned cut) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool ready = setUp();
+    static const bool ready = (initEngine(), true);
     (void)ready;
     if (size == 0) return 0;
     const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);

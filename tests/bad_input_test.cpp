@@ -10,8 +10,8 @@
 #include "board/board_check.h"
 #include "protocol/command_loop.h"
 #include "protocol/input_reader.h"
-#include "protocol/settings.h"
 #include "protocol_driver.h"
+#include "search/settings.h"
 
 using namespace quintet;
 

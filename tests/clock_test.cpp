@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
-#include "protocol/settings.h"
 #include "search/clock.h"
+#include "search/settings.h"
 #include "search/stop.h"
 
 using namespace quintet;

@@ -9,11 +9,11 @@
 #include "board_fixture.h"
 #include "protocol/command_loop.h"
 #include "protocol/input_reader.h"
-#include "protocol/settings.h"
 #include "protocol_driver.h"
 #include "search/cache_blocks.h"
 #include "search/caches.h"
 #include "search/node_search.h"
+#include "search/settings.h"
 #include "search/stop.h"
 #include "search/think.h"
 
@@ -107,7 +107,7 @@ TEST_F(CommandLoopTest, FailedStartResetsButKeepsTheSize) {
 // what the caches learnt on another: a new size empties them, the same size keeps them.
 TEST_F(CommandLoopTest, ANewBoardSizeStartsWithEmptyCaches) {
     const std::string stones = "BOARD\n7,7,2\n8,8,1\n9,7,2\n8,6,1\n7,9,2\nDONE\n";
-    depthOverride = 4;
+    EngineSettings.depthLimit = 4;
     clearAllCaches();
     send("START 15\n");
     const uint64_t first = searchNodeCount;
@@ -128,7 +128,7 @@ TEST_F(CommandLoopTest, ANewBoardSizeStartsWithEmptyCaches) {
     const uint64_t before = searchNodeCount;
     EXPECT_EQ(send(stones), fresh) << "the same answer as with caches never used";
     EXPECT_EQ(searchNodeCount - before, freshNodes) << "the same search, node for node";
-    depthOverride = 0;
+    EngineSettings.depthLimit = 0;
 }
 
 TEST_F(CommandLoopTest, SizeStaysFifteenUntilTheFirstStart) {
@@ -557,7 +557,7 @@ std::vector<std::string> fedInPieces(const std::string& input, const std::vector
 TEST(ProtocolSessionFeed, PiecesOfAnySizeGiveTheSameReplies) {
     // Searches to a fixed depth, so that the moves do not depend on the clock.
     initSettings();
-    depthOverride = 2;
+    EngineSettings.depthLimit = 2;
     const std::string input =
         "ABOUT\r\nSTART 15\r\nINFO timeout_turn 60000\nINFO folder x\nINFO bogus 7\nBOARD\n"
         "7,7,1\n8,8,2\n9,9,7\n7,8,1\n  DONE\nTURN 7,9\nTURN a,b\nTURN 3,\nRESTART\nTAKEBACK 1,1\n"
@@ -572,10 +572,10 @@ TEST(ProtocolSessionFeed, PiecesOfAnySizeGiveTheSameReplies) {
     for (const std::vector<size_t>& sizes : std::vector<std::vector<size_t>>{
              {1}, {2}, {3, 1, 7}, {5, 11}, {13}, {64}, {input.size()}}) {
         initSettings();
-        depthOverride = 2;
+        EngineSettings.depthLimit = 2;
         EXPECT_EQ(fedInPieces(input, sizes), whole) << "pieces of " << sizes[0];
     }
-    depthOverride = 0;
+    EngineSettings.depthLimit = 0;
     initSettings();
 }
 
@@ -590,9 +590,9 @@ TEST(ProtocolSessionFeed, ACommandWaitsForTheRestOfItsLine) {
     EXPECT_TRUE(session.replayPending) << "the block is open";
     session.feed("DO");
     EXPECT_EQ(lines, Lines{"OK"});
-    depthOverride = 2;
+    EngineSettings.depthLimit = 2;
     session.feed("NE\n");
-    depthOverride = 0;
+    EngineSettings.depthLimit = 0;
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_TRUE(isMoveReply(lines[1], 15));
     EXPECT_EQ(session.board->stoneCount(), 2);
@@ -601,7 +601,7 @@ TEST(ProtocolSessionFeed, ACommandWaitsForTheRestOfItsLine) {
 
 TEST_F(CommandLoopTest, ShowDetailReportsEachIterationBeforeTheMove) {
     send("START 15\nINFO timeout_turn 60000\n");
-    depthOverride = 4;
+    EngineSettings.depthLimit = 4;
     const Lines quiet = send("BOARD\n8,7,1\n7,7,2\nDONE\n");
     ASSERT_EQ(quiet.size(), 1u) << "silent by default";
 
@@ -630,7 +630,7 @@ TEST_F(CommandLoopTest, ShowDetailReportsEachIterationBeforeTheMove) {
         << "the last iteration's move is the one played";
 
     EXPECT_EQ(send("INFO show_detail 0\nBOARD\n8,7,1\n7,7,2\nDONE\n").size(), 1u);
-    depthOverride = 0;
+    EngineSettings.depthLimit = 0;
 }
 
 TEST_F(CommandLoopTest, ShowDetailCallsAProvenWinAWin) {

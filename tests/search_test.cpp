@@ -7,10 +7,10 @@
 #include "movegen/generate.h"
 #include "platform/platform.h"
 #include "positions.h"
-#include "protocol/settings.h"
 #include "search/caches.h"
 #include "search/clock.h"
 #include "search/node_search.h"
+#include "search/settings.h"
 #include "search/stop.h"
 #include "search/think.h"
 
@@ -151,15 +151,6 @@ TEST(TurnBudget, AShareOfTheClockWithinTheTurn) {
             }
             EXPECT_GE(turnBudgetFor(turn, left + 97), budget) << "more time never means less";
         }
-}
-
-TEST_F(SearchTest, DepthByStoneCount) {
-    useFakeClock(100000);
-    for (auto [stones, depth] : {std::pair{3, 9}, {5, 9}, {6, 8}, {10, 8}, {15, 8}, {16, 9}}) {
-        auto b = boardFromRows(15, stonesInRows(stones));
-        thinkOn(*b);
-        EXPECT_EQ(EngineSettings.maxDepth, depth) << stones;
-    }
 }
 
 TEST_F(SearchTest, StopsAtTheBudget) {
@@ -451,7 +442,8 @@ TEST_F(SearchTest, TheOpenThreeOfAReplayedGameIsSeen) {
 // the engine goes; with each clock reading a third of the budget later, it stops at the cap.
 // A depth given (INFO max_depth) is kept to.
 TEST_F(SearchTest, DeeperThanTheCapWhileTimeAllows) {
-    const std::vector<std::string> rows = {".xoox.", "ooxxoo", "xxooxx", "ooxxoo", "xxooxx", ".oxxo."};
+    const std::vector<std::string> rows = {".xoox.", "ooxxoo", "xxooxx",
+                                           "ooxxoo", "xxooxx", ".oxxo."};
     std::vector<int> depths;
     searchProgress = [&](const SearchProgress& p) { depths.push_back(p.depth); };
     auto b = boardFromRows(6, rows);
@@ -459,23 +451,29 @@ TEST_F(SearchTest, DeeperThanTheCapWhileTimeAllows) {
     setTurnTimeout(60000);
     think(*b);
     ASSERT_FALSE(depths.empty());
-    EXPECT_EQ(depths.back(), 20) << "cap " << EngineSettings.maxDepth;
+    EXPECT_EQ(depths.back(), 20);
 
-    // The clock stands still but for a jump of 40% of the budget once the cap is reached.
-    for (const int32_t given : {5, 0}) {
+    // The clock stands still but for a jump of 40% of the budget once the usual depth is
+    // reached (9 with five stones or fewer, 8 with six to fifteen).
+    const struct {
+        int stones;
+        int32_t given;
+        int last;
+    } cases[] = {{3, 5, 5}, {3, 0, 9}, {6, 0, 8}};
+    for (const auto& c : cases) {
         depths.clear();
         clearAllCaches();
         useFakeClock(0);
-        auto opening = boardFromRows(15, Opening);
+        auto position = boardFromRows(15, stonesInRows(c.stones));
         EngineSettings.boardSize = 15;
-        EngineSettings.depthLimit = given;
+        EngineSettings.depthLimit = c.given;
         searchProgress = [&](const SearchProgress& p) {
             depths.push_back(p.depth);
-            if (p.depth == EngineSettings.maxDepth) fakeNow += EngineSettings.turnBudgetMs * 2 / 5;
+            if (p.depth == c.last) fakeNow += EngineSettings.turnBudgetMs * 2 / 5;
         };
-        think(*opening);
+        think(*position);
         ASSERT_FALSE(depths.empty());
-        EXPECT_EQ(depths.back(), given != 0 ? given : EngineSettings.maxDepth) << given;
+        EXPECT_EQ(depths.back(), c.last) << c.stones << " stones, depth given " << c.given;
     }
     searchProgress = nullptr;
 }

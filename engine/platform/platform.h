@@ -21,7 +21,7 @@ int64_t residentBytes();
 #ifdef __EMSCRIPTEN__
 inline constexpr int64_t ResidentLimitBytes = int64_t{160} << 20;
 #else
-inline constexpr int64_t ResidentLimitBytes = 283115520;
+inline constexpr int64_t ResidentLimitBytes = int64_t{270} << 20;
 #endif
 
 // Zero-filled memory straight from the operating system, given back whole by releaseBlock, so

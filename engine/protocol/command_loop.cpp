@@ -5,10 +5,10 @@
 
 #include "protocol/input_reader.h"
 #include "protocol/replies.h"
-#include "protocol/settings.h"
 #include "quintet_version.h"
 #include "search/caches.h"
 #include "search/expected_line.h"
+#include "search/settings.h"
 #include "search/stop.h"
 #include "search/swap2.h"
 #include "search/think.h"

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "protocol/settings.h"
 #include "search/cache_blocks.h"
 #include "search/flat_map.h"
+#include "search/settings.h"
 
 namespace quintet {
 

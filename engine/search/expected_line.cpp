@@ -1,8 +1,8 @@
 #include "search/expected_line.h"
 
 #include "movegen/generate.h"
-#include "protocol/settings.h"
 #include "search/caches.h"
+#include "search/settings.h"
 #include "shapes/evaluate.h"
 
 namespace quintet {

@@ -2,9 +2,9 @@
 
 #include "board/zobrist.h"
 #include "movegen/generate.h"
-#include "protocol/settings.h"
 #include "search/caches.h"
 #include "search/clock.h"
+#include "search/settings.h"
 #include "search/stop.h"
 #include "shapes/evaluate.h"
 #include "threats/threat_search.h"

@@ -1,8 +1,8 @@
 #include "search/stop.h"
 
-#include "protocol/settings.h"
 #include "search/clock.h"
 #include "search/node_search.h"
+#include "search/settings.h"
 #include "threats/threat_search.h"
 
 namespace quintet {

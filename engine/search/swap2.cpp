@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "protocol/settings.h"
 #include "search/clock.h"
+#include "search/settings.h"
 #include "search/stop.h"
 #include "search/think.h"
 

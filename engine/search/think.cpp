@@ -4,17 +4,15 @@
 
 #include "movegen/generate.h"
 #include "movegen/score_sort.h"
-#include "protocol/settings.h"
 #include "search/caches.h"
 #include "search/clock.h"
 #include "search/expected_line.h"
 #include "search/node_search.h"
+#include "search/settings.h"
 #include "search/stop.h"
 #include "shapes/evaluate.h"
 
 namespace quintet {
-
-int depthOverride = 0;
 
 namespace {
 
@@ -57,14 +55,12 @@ struct Request {
     }
 };
 
-// The search limits of a request, from the saved baseline and the match time left: the depth
-// by the stones on the board, the threat search cut short under a short match clock, and a turn
-// that leaves time for the moves still to come.
-void adaptSettings(int64_t timeLeft, int stones) {
+// The search limits of a request, from the saved baseline and the match time left: the threat
+// search cut short under a short match clock, and a turn that leaves time for the moves still to
+// come.
+void adaptSettings(int64_t timeLeft) {
     Settings& s = EngineSettings;
     restoreSearchSettings();
-    s.maxDepth = stones <= 5 ? 9 : stones <= 15 ? 8 : SavedSettings.maxDepth;
-    if (depthOverride != 0) s.maxDepth = depthOverride;
     if (timeLeft <= ShortMatchClockMs) s.threatThreePlies = 4;
     s.turnBudgetMs = turnBudgetFor(SavedSettings.turnBudgetMs, timeLeft);
 }
@@ -124,12 +120,11 @@ SearchResult think(Board& b, int bestCount) {
     Move& out = result.move;
     out = root[0].move;
     const int64_t timeLeft = EngineSettings.timeLeftMs;
-    adaptSettings(timeLeft, stones);
-    // The deepest iteration: INFO max_depth's, the bench's fixed depth, or the usual cap by the
-    // stones on the board; past that cap the deepening goes on while time allows, up to
-    // GreatestDepth (not when the depth is given: INFO max_depth and the bench keep to it).
-    const int cap = EngineSettings.depthLimit > 0 ? EngineSettings.depthLimit : EngineSettings.maxDepth;
-    const bool timeRuled = EngineSettings.depthLimit == 0 && depthOverride == 0;
+    adaptSettings(timeLeft);
+    // The deepest iteration: the depth given (INFO max_depth, the bench's), or the usual depth
+    // by the stones on the board and past it while time allows, up to GreatestDepth.
+    const int cap = EngineSettings.depthLimit > 0 ? EngineSettings.depthLimit : usualDepth(stones);
+    const bool timeRuled = EngineSettings.depthLimit == 0;
     const int deepest = timeRuled ? std::max(cap, GreatestDepth) : cap;
     stopAtNode = EngineSettings.nodeLimit > 0
                      ? request.firstNode + static_cast<uint64_t>(EngineSettings.nodeLimit)
@@ -180,7 +175,8 @@ SearchResult think(Board& b, int bestCount) {
         // DeepeningPercent of its budget: each ply costs about twice the time so far, and one
         // started later seldom finishes.
         if (timeRuled && depth > cap &&
-            (clockMillis() - turnStartClock) * 100 >= EngineSettings.turnBudgetMs * DeepeningPercent)
+            (clockMillis() - turnStartClock) * 100 >=
+                EngineSettings.turnBudgetMs * DeepeningPercent)
             return finish();
         // From the cap on, the root keeps its best rootWidth candidates.
         if (depth >= cap && root.size() > static_cast<size_t>(EngineSettings.rootWidth))

@@ -30,9 +30,9 @@ struct SearchResult {
 // more than one). The board is left as it was found.
 SearchResult think(Board& board, int bestCount = 1);
 
-// When non-zero, the deepest iteration of every request whatever the stone count (the bench
-// searches its positions to a fixed depth).
-extern int depthOverride;
+// The usual depth of a request with this many stones on the board (deeper while time allows):
+// 9 with five stones or fewer, 8 with fifteen or fewer, else 9.
+constexpr int usualDepth(int stones) { return stones <= 5 ? 9 : stones <= 15 ? 8 : 9; }
 
 // Where a request stands after a finished deepening iteration (or when a root move proves a
 // win and ends it early): the iteration's depth, its best move (board coordinates) and score,

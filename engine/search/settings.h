@@ -12,15 +12,16 @@ struct Settings {
     int64_t timeLeftMs = 180000;
     int32_t boardSize = 15;
     int32_t threatThreePlies = 10;  // threat plies in which the attacker may play threes
-    int32_t maxDepth = 9;
-    int32_t rootWidth = 24;        // root candidates kept for the deepest iteration
-    int32_t threatFourPlies = 2;   // further threat plies with fours only
-    int32_t leafThreatSearch = 1;  // nonzero: depth-0 nodes may run the threat search
-    int32_t threatPly = 1;         // 1 + plies below the threat-search root; 1 when idle
-    int32_t threatDepthLimit = 0;  // the threat search gives up at this ply
-    int32_t depthLimit = 0;        // INFO max_depth: the deepest iteration; 0 the usual rule
-    int64_t nodeLimit = 0;         // INFO max_node: nodes a request may search; 0 no limit
-    int32_t rule = 0;              // INFO rule as the manager sent it
+    int32_t rootWidth = 24;         // root candidates kept from the usual depth on
+    int32_t threatFourPlies = 2;    // further threat plies with fours only
+    int32_t leafThreatSearch = 1;   // nonzero: depth-0 nodes may run the threat search
+    int32_t threatPly = 1;          // 1 + plies below the threat-search root; 1 when idle
+    int32_t threatDepthLimit = 0;   // the threat search gives up at this ply
+    // The deepest iteration of a request: INFO max_depth (or the bench's fixed depth); 0 the
+    // usual rule, a depth by the stones on the board and deeper while time allows.
+    int32_t depthLimit = 0;
+    int64_t nodeLimit = 0;        // INFO max_node: nodes a request may search; 0 no limit
+    int32_t rule = 0;             // INFO rule as the manager sent it
     int64_t cacheLimitBytes = 0;  // INFO hash_size: what the caches may hold; 0 no limit of its own
 };
 
@@ -31,7 +32,6 @@ inline constexpr int32_t DeepestLimit = 30;
 struct SavedSearchSettings {
     int32_t threatFourPlies = 0;
     int32_t threatThreePlies = 0;
-    int32_t maxDepth = 0;
     int32_t rootWidth = 0;
     int64_t turnBudgetMs = 0;
 };
@@ -47,8 +47,9 @@ void initSettings();
 // them (the root driver, when time is plentiful again).
 void restoreSearchSettings();
 
-// INFO timeout_turn t: a move gets t - 170 ms (the rest is for the reply to reach the manager),
-// and never less than 100 ms, so that the budget never falls as t rises.
+// INFO timeout_turn t: a move gets t - ReplyMarginMs (the rest is for the reply to reach the
+// manager), and never less than MinimumTurnMs, so that the budget never falls as t rises.
+inline constexpr int64_t ReplyMarginMs = 170;
 void setTurnTimeout(int32_t timeoutMs);
 
 // The match clock. A search stops once the time left minus what it has spent is down to

@@ -1,4 +1,4 @@
-#include "protocol/settings.h"
+#include "search/settings.h"
 
 namespace quintet {
 
@@ -18,8 +18,10 @@ void initSettings() {
     EngineSettings = Settings{};
     deriveThreatDepthLimit();
     SavedSettings = SavedSearchSettings{
-        EngineSettings.threatFourPlies, EngineSettings.threatThreePlies, EngineSettings.maxDepth,
-        EngineSettings.rootWidth,       EngineSettings.turnBudgetMs,
+        EngineSettings.threatFourPlies,
+        EngineSettings.threatThreePlies,
+        EngineSettings.rootWidth,
+        EngineSettings.turnBudgetMs,
     };
 }
 
@@ -33,7 +35,8 @@ void restoreSearchSettings() {
 }
 
 void setTurnTimeout(int32_t timeoutMs) {
-    const int64_t budget = timeoutMs < 270 ? 100 : static_cast<int64_t>(timeoutMs) - 170;
+    const int64_t t = timeoutMs;
+    const int64_t budget = t < MinimumTurnMs + ReplyMarginMs ? MinimumTurnMs : t - ReplyMarginMs;
     EngineSettings.turnBudgetMs = budget;
     SavedSettings.turnBudgetMs = budget;
 }
