@@ -31,30 +31,32 @@ void setCounts(Board& b, const Counts& c) {
 }  // namespace
 
 TEST(GameState, Cases) {
+    constexpr GameState U = GameState::Undecided, P1 = GameState::WonByPlayer1,
+                        P2 = GameState::WonByPlayer2, Five2 = GameState::FiveOfPlayer2;
     const struct {
         const char* name;
         int stones;
         Counts counts;
-        int32_t expected;
+        GameState expected;
     } cases[] = {
-        {"all zero", 1, {{}, {}}, 0},
-        {"open four of the last mover", 1, {{{OpenFour, 1}}, {}}, 1},
-        {"the side to move has a four", 1, {{{OpenFour, 1}}, {{Four, 1}}}, 0},
-        {"four and open three", 1, {{{Four, 1}, {OpenThree, 1}}, {}}, 1},
-        {"four and open three against a three", 1, {{{Four, 1}, {OpenThree, 1}}, {{Three, 1}}}, 0},
-        {"two fours", 1, {{{Four, 2}}, {{Three, 1}}}, 1},
-        {"two open threes", 1, {{{OpenThree, 2}}, {}}, 1},
-        {"player 2 with two fours", 2, {{}, {{Four, 2}}}, -1},
-        {"player 2 four against a four", 2, {{{Four, 1}}, {{Four, 2}}}, 0},
-        {"player 2 open four", 2, {{}, {{OpenFour, 1}}}, -1},
-        {"player 1 five before parity", 2, {{{Five, 1}}, {{OpenFour, 1}}}, 1},
-        {"player 2 five", 1, {{}, {{Five, 1}}}, 2},
-        {"player 1 five first", 1, {{{Five, 1}}, {{Five, 1}}}, 1},
+        {"all zero", 1, {{}, {}}, U},
+        {"open four of the last mover", 1, {{{OpenFour, 1}}, {}}, P1},
+        {"the side to move has a four", 1, {{{OpenFour, 1}}, {{Four, 1}}}, U},
+        {"four and open three", 1, {{{Four, 1}, {OpenThree, 1}}, {}}, P1},
+        {"four and open three against a three", 1, {{{Four, 1}, {OpenThree, 1}}, {{Three, 1}}}, U},
+        {"two fours", 1, {{{Four, 2}}, {{Three, 1}}}, P1},
+        {"two open threes", 1, {{{OpenThree, 2}}, {}}, P1},
+        {"player 2 with two fours", 2, {{}, {{Four, 2}}}, P2},
+        {"player 2 four against a four", 2, {{{Four, 1}}, {{Four, 2}}}, U},
+        {"player 2 open four", 2, {{}, {{OpenFour, 1}}}, P2},
+        {"player 1 five before parity", 2, {{{Five, 1}}, {{OpenFour, 1}}}, P1},
+        {"player 2 five", 1, {{}, {{Five, 1}}}, Five2},
+        {"player 1 five first", 1, {{{Five, 1}}, {{Five, 1}}}, P1},
         // 200 is -56 as a signed count: it fails the comparisons but passes non-zero tests.
-        {"five count of 200", 1, {{{Five, 200}}, {}}, 0},
-        {"four count of 200", 1, {{{Four, 200}, {OpenThree, 1}}, {}}, 0},
-        {"open four count of 200", 1, {{{OpenFour, 200}}, {}}, 1},
-        {"mover's four count of 200", 1, {{{OpenFour, 1}}, {{Four, 200}}}, 0},
+        {"five count of 200", 1, {{{Five, 200}}, {}}, U},
+        {"four count of 200", 1, {{{Four, 200}, {OpenThree, 1}}, {}}, U},
+        {"open four count of 200", 1, {{{OpenFour, 200}}, {}}, P1},
+        {"mover's four count of 200", 1, {{{OpenFour, 1}}, {{Four, 200}}}, U},
     };
     for (const auto& c : cases) {
         auto b = boardWithStones(c.stones);

@@ -119,17 +119,22 @@ TEST(GenerateMoves, QuietPositionListsEveryCandidate) {
 TEST(GenerateMoves, NoCandidatesGiveAnEmptyList) {
     Board empty(15);
     EXPECT_TRUE(generate(empty).empty());
-    auto quiet = boardFromRows(15, Quiet);
-    quiet->shapeCounts.p1[Four] = 1;  // a five to find, but no square for it
-    quiet->shapeCounts.p2[OpenThree] = 1;
-    reset(*quiet);
-    EXPECT_TRUE(generate(*quiet).empty());
+    // Tallies that claim a four of the mover's and an open three of the opponent's on a board
+    // with no candidate square: nothing bears them out, so they go, and nothing is listed.
+    Board claimed(15);
+    claimed.shapeCounts.p1[Four] = 1;
+    claimed.shapeCounts.p2[OpenThree] = 1;
+    claimed.countsHistory.back() = claimed.shapeCounts;
+    EXPECT_TRUE(generate(claimed).empty());
+    EXPECT_EQ(claimed.shapeCounts.p1[Four], 0);
+    EXPECT_EQ(claimed.shapeCounts.p2[OpenThree], 0);
+    EXPECT_EQ(claimed.countsHistory.back(), claimed.shapeCounts);
 }
 
 TEST(GenerateMoves, StaleCountsAreClearedAndTheRulesGoOn) {
     const struct {
         const char* name;
-        uint64_t player;
+        Player player;
         ShapeKind kind;
         std::vector<ShapeKind> cleared;
     } cases[] = {

@@ -37,7 +37,7 @@ protected:
     CellState square(int x, int y) const { return board().squares[x + 5][y + 5]; }
 
     // A reply names an empty-before, now occupied square of the playing area.
-    void expectPlayedMove(const std::string& reply, uint64_t player) {
+    void expectPlayedMove(const std::string& reply, Player player) {
         int x = -1, y = -1;
         ASSERT_TRUE(isMoveReply(reply, board().size, &x, &y)) << reply;
         EXPECT_EQ(square(x, y), static_cast<CellState>(player)) << reply;

@@ -477,3 +477,83 @@ TEST_F(SearchTest, DeeperThanTheCapWhileTimeAllows) {
     }
     searchProgress = nullptr;
 }
+
+// The line of play of a report follows the caches: its second move is the best-move table's for
+// the position after the first where it holds one, and otherwise leads to the child whose exact
+// value is the position's (the root's score, from the other side: the same number); a line that
+// proves nothing is no longer than its depth. Over positions and depths.
+TEST_F(SearchTest, TheLineOfPlayFollowsTheCaches) {
+    int checked = 0;
+    const std::vector<std::vector<std::string>> positions = {
+        Opening, Quiet, OpponentSplitThreeAndOwnThree, OwnClosedThree, OpponentSplitThree,
+        {"", "", "", "", "", "", "......xo", "......ox", ".....xo..", "....o.x"},
+        {"", "", "", "", "", "....o", ".....xx", "....ox.o", ".....x", "......o"}};
+    for (const auto& rows : positions) {
+        for (int depth : {3, 4, 5, 6, 7}) {
+            clearAllCaches();
+            auto b = boardFromRows(15, rows);
+            EngineSettings.depthLimit = depth;
+            setTurnTimeout(60000);
+            std::vector<SearchProgress> reports;
+            searchProgress = [&](const SearchProgress& p) { reports.push_back(p); };
+            think(*b);
+            searchProgress = nullptr;
+            ASSERT_FALSE(reports.empty());
+            const SearchProgress& last = reports.back();
+            ASSERT_FALSE(last.line.empty());
+            EXPECT_TRUE(last.line[0] == last.best);
+            if (isProof(last.score)) continue;
+            // Move i of the line (i >= 1), after the moves before it: past the iteration's depth
+            // only in a proven position; else the best-move table's, or the one to a child
+            // searched to the iteration's depth less i plies.
+            make(*b, last.line[0], b->sideToMove);
+            for (size_t i = 1; i < last.line.size(); ++i) {
+                const std::optional<Move> best = findBestMove(b->hash);
+                const std::optional<CacheEntry> here = probeEntry(b->hash);
+                const bool proven = here && here->kind == Proven;
+                if (i >= static_cast<size_t>(depth)) {
+                    EXPECT_TRUE(proven) << "depth " << depth << " move " << i;
+                }
+                make(*b, last.line[i], b->sideToMove);
+                const std::optional<CacheEntry> entry = probeEntry(b->hash);
+                if (proven) {
+                    // A child that keeps the proof.
+                } else if (best) {
+                    EXPECT_TRUE(last.line[i] == *best) << "depth " << depth << " move " << i;
+                } else {
+                    ASSERT_TRUE(entry.has_value()) << "depth " << depth << " move " << i;
+                    if (entry->kind == Exact) {
+                        EXPECT_EQ(entry->depth, depth - static_cast<int>(i));
+                    }
+                    if (i == 1 && entry->kind == Exact) {
+                        EXPECT_EQ(entry->score, last.score);
+                    }
+                }
+                ++checked;
+            }
+            for (size_t i = 0; i < last.line.size(); ++i) unmake(*b);
+        }
+    }
+    EXPECT_GT(checked, 20) << "moves of lines that the caches name";
+}
+
+// The search report changes nothing of the search: the same move and the same nodes with the
+// report off and on (show_detail 1 and 2 read the same reports).
+TEST_F(SearchTest, TheReportChangesNothing) {
+    for (const auto& rows : {Opening, Quiet, OpponentSplitThreeAndOwnThree}) {
+        Move moves[2];
+        uint64_t nodes[2];
+        for (int reported = 0; reported < 2; ++reported) {
+            clearAllCaches();
+            auto b = boardFromRows(15, rows);
+            EngineSettings.depthLimit = 5;
+            if (reported) searchProgress = [](const SearchProgress&) {};
+            const uint64_t before = nodesSearched();
+            moves[reported] = think(*b).move;
+            nodes[reported] = nodesSearched() - before;
+            searchProgress = nullptr;
+        }
+        EXPECT_TRUE(moves[0] == moves[1]);
+        EXPECT_EQ(nodes[0], nodes[1]);
+    }
+}

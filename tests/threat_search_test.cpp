@@ -114,7 +114,7 @@ TEST_F(ThreatSearchTest, OnlyProofsCountFromTheCache) {
     EXPECT_FALSE(threatSearch(*b));
     EXPECT_EQ(threatNodeCount, 1u) << "no move was tried";
 
-    for (uint8_t kind : {Exact, LowerBound, UpperBound}) {
+    for (BoundKind kind : {Exact, LowerBound, UpperBound}) {
         storeEntry(b->hash, CacheEntry{kind, 3, LossScore});
         EXPECT_TRUE(threatSearch(*b)) << int(kind);
     }

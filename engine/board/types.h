@@ -35,9 +35,12 @@ using LineWord = uint64_t;
 using LineCode = uint64_t;
 using PositionHash = uint64_t;
 
+// A value for the side to move; WinScore and LossScore are the only proven ones.
+using Score = int32_t;
+
 struct ScoredMove {
     Move move;
-    int32_t score = 0;
+    Score score = 0;
 };
 
 using MoveList = std::vector<ScoredMove>;
@@ -74,10 +77,10 @@ struct ShapeCounts {
     friend bool operator==(const ShapeCounts&, const ShapeCounts&) = default;
 };
 
-// Scores are for the side to move; these two are the only proven values.
-inline constexpr int32_t WinScore = 2147483646;
-inline constexpr int32_t LossScore = -2147483646;
+// A won and a lost position for the side to move: the only proven values.
+inline constexpr Score WinScore = 2147483646;
+inline constexpr Score LossScore = -2147483646;
 
-constexpr bool isProof(int32_t score) { return score == WinScore || score == LossScore; }
+constexpr bool isProof(Score score) { return score == WinScore || score == LossScore; }
 
 }  // namespace quintet

@@ -121,14 +121,14 @@ inline int32_t shapeWorth(const SquareShapes& s) {
 }
 
 // The mover's own shapes count in full, the square's worth to the opponent half.
-inline int32_t candidateScore(const SquareShapes& s, uint64_t mover) {
+inline int32_t candidateScore(const SquareShapes& s, Player mover) {
     if (mover == 1) return shapeWorth<1>(s) + shapeWorth<2>(s) / 2;
     return shapeWorth<2>(s) + shapeWorth<1>(s) / 2;
 }
 
-// Sets the named tallies of player P to 0 when no candidate bears them out, and writes the
-// corrected tallies into the current position's snapshot, so that they hold until the
-// position's own stone is taken back.
+// Sets the named tallies of the player to 0 (the generators call it once no candidate has
+// borne them out) and writes the corrected tallies into the current position's snapshot, so
+// that they hold until the position's own stone is taken back.
 void staleCountCheck(Board& b, Player player, std::initializer_list<ShapeKind> kinds);
 
 }  // namespace quintet

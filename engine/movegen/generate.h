@@ -30,7 +30,7 @@ void generateLegalMoves(Board& b, MoveList& out);
 bool decidedUnderRule(Board& b);
 
 inline bool gameDecided(Board& b) {
-    if (gameState(b) == 0) return false;
+    if (gameState(b) == GameState::Undecided) return false;
     return activeRule() == Rule::Freestyle || decidedUnderRule(b);
 }
 

@@ -18,9 +18,9 @@ enum BoundKind : uint8_t { Proven = 0, UpperBound = 1, Exact = 2, LowerBound = 3
 inline constexpr uint8_t ProvenDepth = 99;
 
 struct CacheEntry {
-    uint8_t kind = Proven;
+    BoundKind kind = Proven;
     uint8_t depth = 0;  // remaining plies of the node that stored it
-    int32_t score = 0;  // for the side to move in that position
+    Score score = 0;    // for the side to move in that position
 };
 
 // Move numbers with a move-list map of their own.
@@ -31,7 +31,7 @@ inline constexpr int64_t MemoryLimitBytes = ResidentLimitBytes;
 
 // Whether an entry settles a node searched to `depth` with the window (alpha, beta): a proof
 // at any depth, a bound only at its own depth and on the right side of the window.
-constexpr bool entryAnswers(const CacheEntry& e, int depth, int32_t alpha, int32_t beta) {
+constexpr bool entryAnswers(const CacheEntry& e, int depth, Score alpha, Score beta) {
     if (e.depth != depth) return e.kind == Proven;
     return (e.kind == LowerBound && e.score >= beta) ||
            (e.kind == UpperBound && e.score <= alpha) ||

@@ -32,7 +32,7 @@ void moveToFront(MoveList& moves, Move m) {
 
 }  // namespace
 
-int32_t searchNode(Board& b, int32_t alpha, int32_t beta, int depth) {
+Score searchNode(Board& b, Score alpha, Score beta, int depth) {
     ++searchNodeCount;
     const PositionHash h = b.hash;
     const int moveNumber = b.stoneCount();

@@ -9,13 +9,14 @@ namespace {
 int8_t signedCount(uint8_t raw) { return static_cast<int8_t>(raw); }
 
 // The tests for the position after the mover's opponent, last, has moved.
-int32_t judgeLastMove(const uint8_t* last, const uint8_t* toMove, int32_t verdict) {
-    if (toMove[Four] != 0 || toMove[OpenFour] != 0) return 0;
+GameState judgeLastMove(const uint8_t* last, const uint8_t* toMove, GameState verdict) {
+    constexpr GameState undecided = GameState::Undecided;
+    if (toMove[Four] != 0 || toMove[OpenFour] != 0) return undecided;
     if (last[OpenFour] != 0) return verdict;
     if (signedCount(last[Four]) >= 2) return verdict;
-    if (toMove[Three] != 0 || toMove[OpenThree] != 0) return 0;
+    if (toMove[Three] != 0 || toMove[OpenThree] != 0) return undecided;
     if (signedCount(last[Four]) + signedCount(last[OpenThree]) >= 2) return verdict;
-    return 0;
+    return undecided;
 }
 
 }  // namespace
@@ -30,14 +31,14 @@ int32_t evaluate(const Board& b) {
     return score;
 }
 
-int32_t gameState(const Board& b) {
+GameState gameState(const Board& b) {
     const uint8_t* c1 = b.shapeCounts.p1;
     const uint8_t* c2 = b.shapeCounts.p2;
-    if (signedCount(c1[Five]) > 0) return 1;
-    if (signedCount(c2[Five]) > 0) return 2;
+    if (signedCount(c1[Five]) > 0) return GameState::WonByPlayer1;
+    if (signedCount(c2[Five]) > 0) return GameState::FiveOfPlayer2;
     // Player 1 always places the first stone, so the parity tells who moved last.
-    if (b.moveHistory.size() % 2 == 1) return judgeLastMove(c1, c2, 1);
-    return judgeLastMove(c2, c1, -1);
+    if (b.moveHistory.size() % 2 == 1) return judgeLastMove(c1, c2, GameState::WonByPlayer1);
+    return judgeLastMove(c2, c1, GameState::WonByPlayer2);
 }
 
 }  // namespace quintet

@@ -3,11 +3,20 @@
 import { BoardView } from './board-view.js';
 import { ANALYSIS, Cancelled, Engine, LEVELS } from './engine.js';
 import {
-  Game, MAX_SIZE, MIN_SIZE, RULES, colourOf, countOf, gameFromLink, gameFromMoves, gameFromRecord,
-  linkHash, squareName,
+  Game,
+  MAX_SIZE,
+  MIN_SIZE,
+  RULES,
+  colourOf,
+  countOf,
+  gameFromLink,
+  gameFromMoves,
+  gameFromRecord,
+  linkHash,
+  squareName,
 } from './game.js';
 
-const KEPT = 'quintet';  // the browser's storage key of the game and the settings
+const KEPT = 'quintet'; // the browser's storage key of the game and the settings
 
 const $ = (id) => document.getElementById(id);
 const board = $('board');
@@ -18,21 +27,21 @@ const analysisBody = $('analysis').querySelector('tbody');
 const state = {
   game: new Game(15),
   rule: 'freestyle',
-  human: 0,          // the player the person plays: 0 black (first), 1 white
+  human: 0, // the player the person plays: 0 black (first), 1 white
   moveTimeMs: 1000,
   level: LEVELS.length,
-  view: null,        // the number of moves shown when stepping back; null at the newest
-  hint: null,        // a square the engine suggests for the person, and the moves it is for
+  view: null, // the number of moves shown when stepping back; null at the newest
+  hint: null, // a square the engine suggests for the person, and the moves it is for
   hintFor: null,
-  request: 0,        // counts engine requests, so that a stale answer is ignored
-  task: null,        // what the engine is doing: 'move', 'hint', 'analyse' or null
-  search: null,      // the position the analysis lines belong to: {moves, player}
-  rows: [],          // the search's report lines, oldest first
-  candidates: [],    // the best root moves of its last finished iteration
-  pending: null,     // a candidates line waiting for its depth line
-  ghost: null,       // a line of play drawn on the board
+  request: 0, // counts engine requests, so that a stale answer is ignored
+  task: null, // what the engine is doing: 'move', 'hint', 'analyse' or null
+  search: null, // the position the analysis lines belong to: {moves, player}
+  rows: [], // the search's report lines, oldest first
+  candidates: [], // the best root moves of its last finished iteration
+  pending: null, // a candidates line waiting for its depth line
+  ghost: null, // a line of play drawn on the board
   cursor: { x: 7, y: 7 },
-  said: '',          // what the engine last did, for the status line
+  said: '', // what the engine last did, for the status line
   ready: false,
   failed: null,
 };
@@ -43,7 +52,11 @@ const engine = new Engine({
     $('version').textContent = version;
     state.ready = true;
     document.body.classList.remove('loading');
-    if (!state.game.over && shown() === state.game.moves.length && toMoveAt(shown()) !== state.human) {
+    if (
+      !state.game.over &&
+      shown() === state.game.moves.length &&
+      toMoveAt(shown()) !== state.human
+    ) {
       engineTurn();
     } else {
       refresh();
@@ -76,8 +89,13 @@ function drawMarks() {
     five: atEnd ? game.five : null,
     numbers: $('numbers').checked,
     hint: state.hint && state.hintFor === count && atEnd ? state.hint : null,
-    candidates: here && $('candidates').checked && !ghost
-      ? state.candidates.map((c) => ({ ...c, label: shortScore(c.score, state.search.player, true) })) : [],
+    candidates:
+      here && $('candidates').checked && !ghost
+        ? state.candidates.map((c) => ({
+            ...c,
+            label: shortScore(c.score, state.search.player, true),
+          }))
+        : [],
     ghost,
     ghostPlayer: toMoveAt(count),
     forbidden,
@@ -86,7 +104,9 @@ function drawMarks() {
 }
 
 function stoneAtShown(square) {
-  const i = state.game.moves.slice(0, shown()).findIndex((m) => m.x === square.x && m.y === square.y);
+  const i = state.game.moves
+    .slice(0, shown())
+    .findIndex((m) => m.x === square.x && m.y === square.y);
   return i < 0 ? -1 : i % 2;
 }
 
@@ -98,8 +118,15 @@ function personMayPlay() {
 }
 
 function canPlayAt(square) {
-  return personMayPlay() && square.x >= 0 && square.y >= 0 && square.x < state.game.size &&
-      square.y < state.game.size && stoneAtShown(square) < 0 && !forbiddenAt(square);
+  return (
+    personMayPlay() &&
+    square.x >= 0 &&
+    square.y >= 0 &&
+    square.x < state.game.size &&
+    square.y < state.game.size &&
+    stoneAtShown(square) < 0 &&
+    !forbiddenAt(square)
+  );
 }
 
 // A forbidden point of black's in the position shown (renju, black to move).
@@ -140,7 +167,8 @@ function shortScore(score, player, compact = false) {
 }
 
 function showEvaluation() {
-  const bar = $('eval-bar'), text = $('eval-text');
+  const bar = $('eval-bar'),
+    text = $('eval-text');
   const finished = [...state.rows].reverse().find((r) => r.finished);
   const { human } = state;
   bar.dataset.person = colourOf(human);
@@ -154,8 +182,9 @@ function showEvaluation() {
   const { score } = finished;
   const player = state.search.player;
   let share;
-  if (score === 'win' || score === 'loss') share = (score === 'win') === (player === human) ? 100 : 0;
-  else share = 50 + 50 * Math.tanh((player === human ? 1 : -1) * Number(score) / 600);
+  if (score === 'win' || score === 'loss')
+    share = (score === 'win') === (player === human) ? 100 : 0;
+  else share = 50 + 50 * Math.tanh(((player === human ? 1 : -1) * Number(score)) / 600);
   share = Math.round(share);
   text.textContent = `${shortScore(score, player)} (depth ${finished.depth})`;
   bar.style.setProperty('--share', `${share}%`);
@@ -172,12 +201,25 @@ function showRows() {
     const row = document.createElement('tr');
     row.tabIndex = 0;
     const rate = r.ms > 0 ? Math.round((r.nodes * 1000) / r.ms).toLocaleString('en') : '—';
-    const cells = [String(r.depth), squareName(r.move, n), shortScore(r.score, state.search.player), rate,
-      r.pv.map((m) => squareName(m, n)).join(' ')];
+    const cells = [
+      String(r.depth),
+      squareName(r.move, n),
+      shortScore(r.score, state.search.player),
+      rate,
+      r.pv.map((m) => squareName(m, n)).join(' '),
+    ];
     for (const cell of cells) row.appendChild(document.createElement('td')).textContent = cell;
     row.lastChild.classList.add('line');
-    const draw = () => { state.ghost = r.pv; drawMarks(); };
-    const clear = () => { if (state.ghost === r.pv) { state.ghost = null; drawMarks(); } };
+    const draw = () => {
+      state.ghost = r.pv;
+      drawMarks();
+    };
+    const clear = () => {
+      if (state.ghost === r.pv) {
+        state.ghost = null;
+        drawMarks();
+      }
+    };
     row.addEventListener('mouseenter', draw);
     row.addEventListener('focus', draw);
     row.addEventListener('mouseleave', clear);
@@ -197,7 +239,10 @@ function showMoves() {
     button.type = 'button';
     button.textContent = squareName(m, game.size);
     button.className = colourOf(i % 2);
-    button.setAttribute('aria-label', `Move ${i + 1}, ${colourOf(i % 2)} ${squareName(m, game.size)}`);
+    button.setAttribute(
+      'aria-label',
+      `Move ${i + 1}, ${colourOf(i % 2)} ${squareName(m, game.size)}`,
+    );
     if (i + 1 === count) button.setAttribute('aria-current', 'step');
     button.addEventListener('click', () => goTo(i + 1));
     item.appendChild(button);
@@ -206,18 +251,21 @@ function showMoves() {
   // The current move in view inside the list, without scrolling the page.
   const current = list.querySelector('[aria-current]');
   if (current) {
-    const top = current.offsetTop;  // the list is the offset parent
+    const top = current.offsetTop; // the list is the offset parent
     if (top < list.scrollTop) list.scrollTop = top;
-    else if (top + current.offsetHeight > list.scrollTop + list.clientHeight) list.scrollTop = top + current.offsetHeight - list.clientHeight;
+    else if (top + current.offsetHeight > list.scrollTop + list.clientHeight)
+      list.scrollTop = top + current.offsetHeight - list.clientHeight;
   }
   $('back').disabled = count === 0;
   $('forward').disabled = count === game.moves.length;
-  $('step').textContent = count === game.moves.length ? '' : `move ${count} of ${game.moves.length}`;
+  $('step').textContent =
+    count === game.moves.length ? '' : `move ${count} of ${game.moves.length}`;
 }
 
 function statusText() {
   const { game, human } = state;
-  if (state.failed) return `The engine could not be loaded (${state.failed}). Reload the page to try again.`;
+  if (state.failed)
+    return `The engine could not be loaded (${state.failed}). Reload the page to try again.`;
   if (!state.ready) return 'Loading the engine…';
   if (state.task === 'analyse') return 'Analysing… (Stop keeps the lines)';
   if (state.task === 'move') return 'Quintet is thinking…';
@@ -229,10 +277,12 @@ function statusText() {
       : `Move ${count} of ${game.moves.length}: Quintet's move here; step on, or Analyse.`;
   }
   if (game.five) {
-    return game.winner === human ? `${state.said}You win with five in a row (${colourOf(human)}).`
-                                 : `${state.said}Quintet wins with five in a row (${colourOf(1 - human)}).`;
+    return game.winner === human
+      ? `${state.said}You win with five in a row (${colourOf(human)}).`
+      : `${state.said}Quintet wins with five in a row (${colourOf(1 - human)}).`;
   }
-  if (game.rule === 'renju' && game.moves.length >= 200) return `${state.said}200 moves under renju: a draw.`;
+  if (game.rule === 'renju' && game.moves.length >= 200)
+    return `${state.said}200 moves under renju: a draw.`;
   if (game.over) return `${state.said}The board is full: a draw.`;
   if (toMoveAt(count) !== human) return `${state.said}Quintet's move: press Analyse, or Undo.`;
   return `${state.said}Your move (${colourOf(human)}).`;
@@ -241,8 +291,8 @@ function statusText() {
 function undoTarget() {
   const { game, human } = state;
   let n = game.moves.length;
-  if (n > 0 && (n - 1) % 2 !== human) --n;  // the engine's reply
-  if (n > 0 && (n - 1) % 2 === human) --n;  // the person's move it answered
+  if (n > 0 && (n - 1) % 2 !== human) --n; // the engine's reply
+  if (n > 0 && (n - 1) % 2 === human) --n; // the person's move it answered
   return toMoveAt(n) === human && n < game.moves.length ? n : null;
 }
 
@@ -309,8 +359,12 @@ function showProgress(text) {
   state.pending = null;
   const pvAt = f.indexOf('pv');
   state.rows.push({
-    depth, finished, move: parseSquare(field('move')), score: field('score'),
-    nodes: Number(field('nodes')), ms: Number(field('time')),
+    depth,
+    finished,
+    move: parseSquare(field('move')),
+    score: field('score'),
+    nodes: Number(field('nodes')),
+    ms: Number(field('time')),
     pv: pvAt >= 0 ? f.slice(pvAt + 1).map(parseSquare) : [],
   });
   drawMarks();
@@ -326,16 +380,28 @@ async function ask(task, player) {
   const count = shown();
   state.task = task;
   state.search = { moves: count, player };
-  const level = task === 'analyse' ? ANALYSIS
-    : task === 'hint' ? LEVELS[LEVELS.length - 1] : LEVELS[state.level - 1];
+  const level =
+    task === 'analyse'
+      ? ANALYSIS
+      : task === 'hint'
+        ? LEVELS[LEVELS.length - 1]
+        : LEVELS[state.level - 1];
   const time = task === 'analyse' ? null : state.moveTimeMs;
-  const promise = engine.move(game.size, game.moves.slice(0, count), player, time, level, RULES[game.rule].info);
+  const promise = engine.move(
+    game.size,
+    game.moves.slice(0, count),
+    player,
+    time,
+    level,
+    RULES[game.rule].info,
+  );
   refresh();
   try {
     const move = await promise;
     return id === state.request ? move : null;
   } catch (error) {
-    if (!(error instanceof Cancelled) && id === state.request) statusLine.textContent = `The engine failed: ${error.message}`;
+    if (!(error instanceof Cancelled) && id === state.request)
+      statusLine.textContent = `The engine failed: ${error.message}`;
     return null;
   } finally {
     if (id === state.request) state.task = null;
@@ -392,7 +458,12 @@ function describeCursor() {
   const { game } = state;
   const name = squareName(state.cursor, game.size);
   const who = stoneAtShown(state.cursor);
-  const content = who >= 0 ? `${colourOf(who)} stone` : forbiddenAt(state.cursor) ? 'empty, forbidden for black' : 'empty';
+  const content =
+    who >= 0
+      ? `${colourOf(who)} stone`
+      : forbiddenAt(state.cursor)
+        ? 'empty, forbidden for black'
+        : 'empty';
   const text = `${name}, ${content}`;
   board.setAttribute('aria-label', `Board, ${game.size} by ${game.size}; cursor on ${text}`);
   return text;
@@ -403,7 +474,10 @@ function onBoardKey(event) {
   const n = state.game.size;
   if (moves[event.key]) {
     const [dx, dy] = moves[event.key];
-    state.cursor = { x: Math.min(n - 1, Math.max(0, state.cursor.x + dx)), y: Math.min(n - 1, Math.max(0, state.cursor.y + dy)) };
+    state.cursor = {
+      x: Math.min(n - 1, Math.max(0, state.cursor.x + dx)),
+      y: Math.min(n - 1, Math.max(0, state.cursor.y + dy)),
+    };
     drawMarks();
     $('cursor').textContent = describeCursor();
     event.preventDefault();
@@ -525,8 +599,9 @@ function setUp() {
   $('first').value = state.human === 0 ? 'you' : 'engine';
   showNewest();
   message.classList.add('ok');
-  message.textContent = `Set up ${countOf(result.game.moves.length, 'move')} on ${size} × ${size}; you play ${colourOf(state.human)}` +
-      (engineNext ? '; Quintet moves next.' : '.');
+  message.textContent =
+    `Set up ${countOf(result.game.moves.length, 'move')} on ${size} × ${size}; you play ${colourOf(state.human)}` +
+    (engineNext ? '; Quintet moves next.' : '.');
   engineTurn();
 }
 
@@ -538,20 +613,35 @@ function linkOf() {
 function save() {
   const { game } = state;
   const kept = {
-    size: game.size, rule: game.rule, moves: game.moves, human: state.human, level: state.level,
-    time: state.moveTimeMs, numbers: $('numbers').checked, candidates: $('candidates').checked,
+    size: game.size,
+    rule: game.rule,
+    moves: game.moves,
+    human: state.human,
+    level: state.level,
+    time: state.moveTimeMs,
+    numbers: $('numbers').checked,
+    candidates: $('candidates').checked,
   };
-  try { localStorage.setItem(KEPT, JSON.stringify(kept)); } catch { /* storage is off */ }
+  try {
+    localStorage.setItem(KEPT, JSON.stringify(kept));
+  } catch {
+    /* storage is off */
+  }
   const link = linkOf();
   if (location.href !== link) history.replaceState(null, '', link);
 }
 
 function restore() {
   let kept = null;
-  try { kept = JSON.parse(localStorage.getItem(KEPT) || 'null'); } catch { kept = null; }
+  try {
+    kept = JSON.parse(localStorage.getItem(KEPT) || 'null');
+  } catch {
+    kept = null;
+  }
   if (kept) {
     if (LEVELS[kept.level - 1]) $('level').value = String(kept.level);
-    if ([...$('time').options].some((o) => o.value === String(kept.time))) $('time').value = String(kept.time);
+    if ([...$('time').options].some((o) => o.value === String(kept.time)))
+      $('time').value = String(kept.time);
     $('numbers').checked = Boolean(kept.numbers);
     $('candidates').checked = kept.candidates !== false;
   }
@@ -560,7 +650,13 @@ function restore() {
   if (linked) {
     state.game = linked.game;
     state.human = linked.human;
-  } else if (kept && Number.isInteger(kept.size) && kept.size >= MIN_SIZE && kept.size <= MAX_SIZE && Array.isArray(kept.moves)) {
+  } else if (
+    kept &&
+    Number.isInteger(kept.size) &&
+    kept.size >= MIN_SIZE &&
+    kept.size <= MAX_SIZE &&
+    Array.isArray(kept.moves)
+  ) {
     state.game = gameFromMoves(kept.size, kept.moves, kept.rule);
     state.human = kept.human === 1 ? 1 : 0;
   }
@@ -583,14 +679,18 @@ async function copyText(text, done) {
     area.remove();
   }
   $('copy-message').textContent = done;
-  setTimeout(() => { $('copy-message').textContent = ''; }, 2000);
+  setTimeout(() => {
+    $('copy-message').textContent = '';
+  }, 2000);
 }
 
 board.addEventListener('click', onBoardClick);
 board.addEventListener('pointermove', onBoardHover);
 board.addEventListener('pointerleave', () => view.preview(null));
 board.addEventListener('keydown', onBoardKey);
-board.addEventListener('focus', () => { $('cursor').textContent = describeCursor(); });
+board.addEventListener('focus', () => {
+  $('cursor').textContent = describeCursor();
+});
 document.addEventListener('keydown', onPageKey);
 $('settings').addEventListener('submit', newGame);
 $('undo').addEventListener('click', undo);
@@ -603,8 +703,14 @@ $('candidates').addEventListener('change', refresh);
 $('setup').addEventListener('click', setUp);
 $('copy').addEventListener('click', () => copyText($('record').value, 'Copied.'));
 $('link').addEventListener('click', () => copyText(linkOf(), 'Link copied.'));
-$('time').addEventListener('change', () => { state.moveTimeMs = Number($('time').value); save(); });
-$('level').addEventListener('change', () => { state.level = Number($('level').value); save(); });
+$('time').addEventListener('change', () => {
+  state.moveTimeMs = Number($('time').value);
+  save();
+});
+$('level').addEventListener('change', () => {
+  state.level = Number($('level').value);
+  save();
+});
 window.addEventListener('hashchange', () => {
   const linked = gameFromLink(location.hash);
   if (!linked || location.href === linkOf()) return;
@@ -617,7 +723,9 @@ window.addEventListener('hashchange', () => {
 });
 
 if ('serviceWorker' in navigator && location.protocol !== 'file:') {
-  navigator.serviceWorker.register('sw.js').catch(() => { /* the page works without it */ });
+  navigator.serviceWorker.register('sw.js').catch(() => {
+    /* the page works without it */
+  });
 }
 
 restore();

@@ -14,11 +14,14 @@ onmessage = (event) => {
   const message = event.data;
   if (typeof message === 'object') {
     importScripts(message.loader);
-    createQuintet({ wasmBinary: message.wasm, onReply: (line) => postMessage(line) }).then((module) => {
-      engine = module;
-      for (const text of waiting) feed(text);
-      waiting.length = 0;
-    }, (error) => postMessage({ failed: String(error?.message ?? error) }));
+    createQuintet({ wasmBinary: message.wasm, onReply: (line) => postMessage(line) }).then(
+      (module) => {
+        engine = module;
+        for (const text of waiting) feed(text);
+        waiting.length = 0;
+      },
+      (error) => postMessage({ failed: String(error?.message ?? error) }),
+    );
   } else if (engine) {
     feed(message);
   } else {

@@ -89,7 +89,11 @@ export class Engine {
       'INFO show_detail 2',
       `INFO max_depth ${level.maxDepth}`,
       `INFO max_node ${level.maxNode}`,
-      'BOARD', ...lines, 'DONE', ''].join('\n');
+      'BOARD',
+      ...lines,
+      'DONE',
+      '',
+    ].join('\n');
     return new Promise((resolve, reject) => {
       this.current = { resolve, reject, started: false };
       this.post(text);
@@ -124,7 +128,7 @@ export class Engine {
       return;
     }
     const request = this.current;
-    if (!request || worker !== this.active) return;  // a replaced worker
+    if (!request || worker !== this.active) return; // a replaced worker
     if (!request.started) {
       // The reply to START comes first.
       if (line === 'OK') request.started = true;

@@ -21,12 +21,30 @@ export function columnName(x) {
 // The rules a game is played by, as the engine's INFO rule names them.
 export const RULES = {
   freestyle: { label: 'Freestyle', info: 0, about: 'five or more in a row win' },
-  standard: { label: 'Standard', info: 1, about: 'exactly five in a row win; six or more win nothing' },
-  caro: { label: 'Caro', info: 8, about: 'a five blocked at both ends by the other side does not win' },
-  renju: { label: 'Renju', info: 4, about: 'black wins with exactly five and may not make a double three, a double four or an overline' },
+  standard: {
+    label: 'Standard',
+    info: 1,
+    about: 'exactly five in a row win; six or more win nothing',
+  },
+  caro: {
+    label: 'Caro',
+    info: 8,
+    about: 'a five blocked at both ends by the other side does not win',
+  },
+  renju: {
+    label: 'Renju',
+    info: 4,
+    about:
+      'black wins with exactly five and may not make a double three, a double four or an overline',
+  },
 };
 
-const DIRECTIONS = [[1, 0], [0, 1], [1, 1], [1, -1]];
+const DIRECTIONS = [
+  [1, 0],
+  [0, 1],
+  [1, 1],
+  [1, -1],
+];
 
 // Whether a run of `length` stones of `player` (0 black, 1 white) wins under the rule, when the
 // other side's stones block both of its ends or not.
@@ -48,7 +66,8 @@ export function fiveThrough(square, size, stoneAt, rule = 'freestyle') {
     let blocked = 0;
     for (const sign of [-1, 1]) {
       for (let k = 1; ; ++k) {
-        const x = square.x + sign * k * dx, y = square.y + sign * k * dy;
+        const x = square.x + sign * k * dx,
+          y = square.y + sign * k * dy;
         if (!inside(x, y) || stoneAt(x, y) !== player) {
           if (inside(x, y) && stoneAt(x, y) === 1 - player) ++blocked;
           break;
@@ -56,7 +75,8 @@ export function fiveThrough(square, size, stoneAt, rule = 'freestyle') {
         line.push({ x, y });
       }
     }
-    if (runWins(rule, player, line.length, blocked === 2)) return line.sort((a, b) => a.x - b.x || a.y - b.y);
+    if (runWins(rule, player, line.length, blocked === 2))
+      return line.sort((a, b) => a.x - b.x || a.y - b.y);
   }
   return null;
 }
@@ -74,13 +94,15 @@ export function forbiddenForBlack(x, y, size, stoneAt, depth = 1) {
   };
   const run = (cx, cy, dx, dy) => {
     let n = 1;
-    for (const sign of [-1, 1]) for (let k = 1; at(cx + sign * k * dx, cy + sign * k * dy) === 0; ++k) ++n;
+    for (const sign of [-1, 1])
+      for (let k = 1; at(cx + sign * k * dx, cy + sign * k * dy) === 0; ++k) ++n;
     return n;
   };
   const test = (sx, sy, level) => {
     extra.push({ x: sx, y: sy });
     try {
-      let five = false, overline = false;
+      let five = false,
+        overline = false;
       for (const [dx, dy] of DIRECTIONS) {
         const n = run(sx, sy, dx, dy);
         five ||= n === 5;
@@ -88,20 +110,24 @@ export function forbiddenForBlack(x, y, size, stoneAt, depth = 1) {
       }
       if (five) return false;
       if (overline) return true;
-      let fours = 0, threes = 0;
+      let fours = 0,
+        threes = 0;
       for (const [dx, dy] of DIRECTIONS) {
         // Fours: the empty squares that make exactly five through (sx, sy), one per set of four
         // stones they complete.
         const sets = new Set();
         for (let k = -4; k <= 4; ++k) {
-          const ex = sx + k * dx, ey = sy + k * dy;
+          const ex = sx + k * dx,
+            ey = sy + k * dy;
           if (k === 0 || at(ex, ey) !== -1) continue;
           extra.push({ x: ex, y: ey });
-          let lo = 0, hi = 0;
+          let lo = 0,
+            hi = 0;
           while (at(ex + (lo - 1) * dx, ey + (lo - 1) * dy) === 0) --lo;
           while (at(ex + (hi + 1) * dx, ey + (hi + 1) * dy) === 0) ++hi;
           extra.pop();
-          const from = k + lo, to = k + hi;  // the run in steps from (sx, sy)
+          const from = k + lo,
+            to = k + hi; // the run in steps from (sx, sy)
           if (hi - lo + 1 !== 5 || from > 0 || to < 0) continue;
           const set = [];
           for (let i = from; i <= to; ++i) if (i !== k) set.push(i);
@@ -111,15 +137,22 @@ export function forbiddenForBlack(x, y, size, stoneAt, depth = 1) {
         if (sets.size > 0) continue;
         // A three: one more stone, allowed, makes a straight four through (sx, sy).
         for (let k = -4; k <= 4; ++k) {
-          const ex = sx + k * dx, ey = sy + k * dy;
+          const ex = sx + k * dx,
+            ey = sy + k * dy;
           if (k === 0 || at(ex, ey) !== -1) continue;
           extra.push({ x: ex, y: ey });
-          let lo = 0, hi = 0;
+          let lo = 0,
+            hi = 0;
           while (at(sx + (lo - 1) * dx, sy + (lo - 1) * dy) === 0) --lo;
           while (at(sx + (hi + 1) * dx, sy + (hi + 1) * dy) === 0) ++hi;
-          const straight = hi - lo + 1 === 4 && lo <= k && k <= hi &&
-              at(sx + (lo - 1) * dx, sy + (lo - 1) * dy) === -1 && at(sx + (hi + 1) * dx, sy + (hi + 1) * dy) === -1 &&
-              at(sx + (lo - 2) * dx, sy + (lo - 2) * dy) !== 0 && at(sx + (hi + 2) * dx, sy + (hi + 2) * dy) !== 0;
+          const straight =
+            hi - lo + 1 === 4 &&
+            lo <= k &&
+            k <= hi &&
+            at(sx + (lo - 1) * dx, sy + (lo - 1) * dy) === -1 &&
+            at(sx + (hi + 1) * dx, sy + (hi + 1) * dy) === -1 &&
+            at(sx + (lo - 2) * dx, sy + (lo - 2) * dy) !== 0 &&
+            at(sx + (hi + 2) * dx, sy + (hi + 2) * dy) !== 0;
           extra.pop();
           if (straight && (level >= 4 || !test(ex, ey, level + 1))) {
             ++threes;
@@ -143,7 +176,7 @@ export class Game {
     this.rule = RULES[rule] ? rule : 'freestyle';
     this.moves = [];
     this.board = new Int8Array(size * size).fill(-1);
-    this.five = null;  // the winning line, once there is one
+    this.five = null; // the winning line, once there is one
   }
 
   stoneAt(x, y) {
@@ -155,8 +188,11 @@ export class Game {
   }
 
   get over() {
-    return this.five !== null || this.moves.length === this.size * this.size ||
-        (this.rule === 'renju' && this.moves.length >= 200);
+    return (
+      this.five !== null ||
+      this.moves.length === this.size * this.size ||
+      (this.rule === 'renju' && this.moves.length >= 200)
+    );
   }
 
   get winner() {
@@ -165,14 +201,24 @@ export class Game {
 
   canPlay(square) {
     const { x, y } = square;
-    return !this.over && x >= 0 && y >= 0 && x < this.size && y < this.size &&
-        this.stoneAt(x, y) < 0 && !this.forbidden(square);
+    return (
+      !this.over &&
+      x >= 0 &&
+      y >= 0 &&
+      x < this.size &&
+      y < this.size &&
+      this.stoneAt(x, y) < 0 &&
+      !this.forbidden(square)
+    );
   }
 
   // Whether the square is a forbidden point for black, black being to move (renju only).
   forbidden(square) {
-    return this.rule === 'renju' && this.toMove === 0 &&
-        forbiddenForBlack(square.x, square.y, this.size, (x, y) => this.stoneAt(x, y));
+    return (
+      this.rule === 'renju' &&
+      this.toMove === 0 &&
+      forbiddenForBlack(square.x, square.y, this.size, (x, y) => this.stoneAt(x, y))
+    );
   }
 
   // Black's forbidden points, when black is to move under renju (kept for the position).
@@ -182,7 +228,8 @@ export class Game {
     const points = [];
     if (this.rule === 'renju' && this.toMove === 0 && !this.over) {
       for (let x = 0; x < this.size; ++x) {
-        for (let y = 0; y < this.size; ++y) if (this.stoneAt(x, y) < 0 && this.forbidden({ x, y })) points.push({ x, y });
+        for (let y = 0; y < this.size; ++y)
+          if (this.stoneAt(x, y) < 0 && this.forbidden({ x, y })) points.push({ x, y });
       }
     }
     this.kept = { key, points };
@@ -220,32 +267,44 @@ export class Game {
 // board of the given size: {game} when it is a game that could have been played, else {error}
 // saying what is wrong with it.
 export function gameFromRecord(text, size, rule = 'freestyle') {
-  const words = text.trim().split(/[\s,;]+/).filter((w) => w.length > 0);
+  const words = text
+    .trim()
+    .split(/[\s,;]+/)
+    .filter((w) => w.length > 0);
   if (words.length === 0) return { error: 'Paste a move list first, for example: h8 i9 h9 h10' };
-  if (words.length > size * size) return { error: `A ${size} × ${size} board holds ${size * size} stones, not ${words.length}.` };
+  if (words.length > size * size)
+    return { error: `A ${size} × ${size} board holds ${size * size} stones, not ${words.length}.` };
   const game = new Game(size, rule);
   for (let i = 0; i < words.length; ++i) {
     const word = words[i];
     const match = /^([a-z])([0-9]{1,2})$/i.exec(word);
     if (!match) {
-      return { error: `“${word}” (move ${i + 1}) is not a square: write a column letter and a row number, as in h8.` };
+      return {
+        error: `“${word}” (move ${i + 1}) is not a square: write a column letter and a row number, as in h8.`,
+      };
     }
     const x = LETTERS.indexOf(match[1].toLowerCase());
     const row = Number(match[2]);
     if (x >= size || row < 1 || row > size) {
-      return { error: `${word} (move ${i + 1}) is off the ${size} × ${size} board (a1…${squareName({ x: size - 1, y: 0 }, size)}).` };
+      return {
+        error: `${word} (move ${i + 1}) is off the ${size} × ${size} board (a1…${squareName({ x: size - 1, y: 0 }, size)}).`,
+      };
     }
     const square = { x, y: size - row };
     if (game.stoneAt(square.x, square.y) >= 0) {
       const first = game.moves.findIndex((m) => m.x === square.x && m.y === square.y);
       return { error: `${word} is played twice (moves ${first + 1} and ${i + 1}).` };
     }
-    if (game.over) return { error: `The game was already won at move ${i}; ${word} comes after it.` };
-    if (game.forbidden(square)) return { error: `${word} (move ${i + 1}) is a forbidden point for black under renju.` };
+    if (game.over)
+      return { error: `The game was already won at move ${i}; ${word} comes after it.` };
+    if (game.forbidden(square))
+      return { error: `${word} (move ${i + 1}) is a forbidden point for black under renju.` };
     game.play(square);
   }
   if (game.five) {
-    return { error: `That list already holds a winning line under ${RULES[game.rule].label.toLowerCase()} rules (move ${game.moves.length} makes it): set up a position before it.` };
+    return {
+      error: `That list already holds a winning line under ${RULES[game.rule].label.toLowerCase()} rules (move ${game.moves.length} makes it): set up a position before it.`,
+    };
   }
   if (game.over) return { error: 'That list fills the board: there is no move left to play.' };
   return { game };
@@ -266,7 +325,8 @@ export function gameFromMoves(size, moves, rule = 'freestyle') {
 // &rule=standard when the rule is not freestyle.
 export function linkHash(game, human) {
   const params = {
-    size: String(game.size), moves: game.moves.map((m) => squareName(m, game.size)).join('.'),
+    size: String(game.size),
+    moves: game.moves.map((m) => squareName(m, game.size)).join('.'),
     you: colourOf(human),
   };
   if (game.rule !== 'freestyle') params.rule = game.rule;

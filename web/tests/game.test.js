@@ -1,12 +1,21 @@
 // The page's rules and notation, without a browser.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { Game, countOf, gameFromLink, gameFromMoves, gameFromRecord, linkHash, squareName } from '../site/game.js';
+import {
+  Game,
+  countOf,
+  gameFromLink,
+  gameFromMoves,
+  gameFromRecord,
+  linkHash,
+  squareName,
+} from '../site/game.js';
 
 // A game played move by move from a record, whatever it ends in.
 function played(record, size = 15) {
   const game = new Game(size);
-  for (const w of record.split(' ')) game.play({ x: w.charCodeAt(0) - 97, y: size - Number(w.slice(1)) });
+  for (const w of record.split(' '))
+    game.play({ x: w.charCodeAt(0) - 97, y: size - Number(w.slice(1)) });
   return game;
 }
 
@@ -31,7 +40,11 @@ test('fives in every direction, six in a row included, end the game', () => {
   ]) {
     const game = played(record);
     assert.ok(game.over, record);
-    assert.deepEqual(game.five.map((s) => squareName(s, 15)).sort(), line.split(' ').sort(), record);
+    assert.deepEqual(
+      game.five.map((s) => squareName(s, 15)).sort(),
+      line.split(' ').sort(),
+      record,
+    );
   }
   const { game } = gameFromRecord('h8 a1 h9 a2 h10 a3 h11', 15);
   assert.ok(!game.over);
@@ -45,7 +58,10 @@ test('lists that are not a game that could have been played are refused', () => 
     ['h8 8h', /not a square/],
     ['h8 i9 h8', /played twice \(moves 1 and 3\)/],
     ['a1 a15 b2 b15 c3 c15 d4 d15 e5 n1', /already won at move 9/],
-    ['a1 a15 b2 b15 c3 c15 d4 d15 e5', /already holds a winning line under freestyle rules \(move 9 makes it\)/],
+    [
+      'a1 a15 b2 b15 c3 c15 d4 d15 e5',
+      /already holds a winning line under freestyle rules \(move 9 makes it\)/,
+    ],
     ['   ', /Paste a move list/],
   ]) {
     assert.match(gameFromRecord(record, 15).error ?? '', message, record);
@@ -61,7 +77,12 @@ test('undo takes the last stone off and the result with it', () => {
 });
 
 test('a game from kept moves stops at the first move that could not be played', () => {
-  const game = gameFromMoves(15, [{ x: 7, y: 7 }, { x: 8, y: 8 }, { x: 7, y: 7 }, { x: 1, y: 1 }]);
+  const game = gameFromMoves(15, [
+    { x: 7, y: 7 },
+    { x: 8, y: 8 },
+    { x: 7, y: 7 },
+    { x: 1, y: 1 },
+  ]);
   assert.equal(game.record(), 'h8 i7');
   game.truncate(1);
   assert.equal(game.record(), 'h8');
@@ -84,14 +105,27 @@ test('a game goes into an address and comes back from it', () => {
 test('each rule decides what wins', () => {
   // x's last stone makes a six, a five blocked at both ends, a five at the edge.
   const cases = [
-    ['a six', 'a1 a15 b1 b15 c1 c15 d1 d15 f1 f15 e1', { freestyle: true, standard: false, caro: true, renju: false }],
-    ['a blocked five', 'b1 a1 c1 g1 d1 a15 e1 b15 f1', { freestyle: true, standard: true, caro: false, renju: true }],
-    ['an open five', 'b1 a15 c1 g15 d1 a13 e1 b13 f1', { freestyle: true, standard: true, caro: true, renju: true }],
+    [
+      'a six',
+      'a1 a15 b1 b15 c1 c15 d1 d15 f1 f15 e1',
+      { freestyle: true, standard: false, caro: true, renju: false },
+    ],
+    [
+      'a blocked five',
+      'b1 a1 c1 g1 d1 a15 e1 b15 f1',
+      { freestyle: true, standard: true, caro: false, renju: true },
+    ],
+    [
+      'an open five',
+      'b1 a15 c1 g15 d1 a13 e1 b13 f1',
+      { freestyle: true, standard: true, caro: true, renju: true },
+    ],
   ];
   for (const [name, record, wins] of cases) {
     for (const rule of ['freestyle', 'standard', 'caro', 'renju']) {
       const game = new Game(15, rule);
-      for (const w of record.split(' ')) game.play({ x: w.charCodeAt(0) - 97, y: 15 - Number(w.slice(1)) });
+      for (const w of record.split(' '))
+        game.play({ x: w.charCodeAt(0) - 97, y: 15 - Number(w.slice(1)) });
       assert.equal(game.five !== null, wins[rule], `${name} under ${rule}`);
     }
   }
@@ -107,19 +141,27 @@ test('the rule goes into the address, and the set-up follows it', () => {
   assert.match(gameFromRecord(six, 15).error ?? '', /winning line under freestyle/);
   assert.ok(gameFromRecord(six, 15, 'standard').game);
   // Renju: black's double three is refused where it comes in the list.
-  assert.match(gameFromRecord('h9 a1 g8 a3 j8 a5 h7 a7 h8', 15, 'renju').error ?? '', /h8 \(move 9\) is a forbidden point/);
+  assert.match(
+    gameFromRecord('h9 a1 g8 a3 j8 a5 h7 a7 h8', 15, 'renju').error ?? '',
+    /h8 \(move 9\) is a forbidden point/,
+  );
 });
 
 test('renju forbids black a double three, a double four and an overline, never a five', () => {
   const at = (record, rule = 'renju') => {
     const game = new Game(15, rule);
-    for (const w of record.split(' ')) game.play({ x: w.charCodeAt(0) - 97, y: 15 - Number(w.slice(1)) });
+    for (const w of record.split(' '))
+      game.play({ x: w.charCodeAt(0) - 97, y: 15 - Number(w.slice(1)) });
     return game;
   };
-  const names = (game) => game.forbiddenPoints().map((p) => squareName(p, 15)).join(' ');
-  assert.equal(names(at('h9 a1 g8 a3 j8 a5 h7 a7')), 'h8');  // a double three
+  const names = (game) =>
+    game
+      .forbiddenPoints()
+      .map((p) => squareName(p, 15))
+      .join(' ');
+  assert.equal(names(at('h9 a1 g8 a3 j8 a5 h7 a7')), 'h8'); // a double three
   assert.equal(names(at('h9 a1 g8 a3 j8 a5 h7 a7', 'freestyle')), '');
-  assert.equal(names(at('c11 a1 d11 a3 e11 a5 g11 a7 h11 a9')), 'f11');  // an overline
-  assert.equal(names(at('c11 a1 d11 a3 e11 a5 g11 o15')), '');  // f11 makes exactly five
+  assert.equal(names(at('c11 a1 d11 a3 e11 a5 g11 a7 h11 a9')), 'f11'); // an overline
+  assert.equal(names(at('c11 a1 d11 a3 e11 a5 g11 o15')), ''); // f11 makes exactly five
   assert.ok(!at('h9 a1 g8 a3 j8 a5 h7 a7').canPlay({ x: 7, y: 7 }), 'h8 cannot be played');
 });

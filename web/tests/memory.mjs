@@ -10,24 +10,48 @@ import { Game } from '../site/game.js';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const site = resolve(process.env.QUINTET_SITE || join(here, '../../build-web/site'));
-const size = Number(process.argv[2] || 20), moveMs = Number(process.argv[3] || 5000);
+const size = Number(process.argv[2] || 20),
+  moveMs = Number(process.argv[3] || 5000);
 const createQuintet = createRequire(import.meta.url)(join(site, 'quintet.js'));
 let replies = [];
-const engine = await createQuintet({ wasmBinary: readFileSync(join(site, 'quintet.wasm')), onReply: (line) => replies.push(line) });
+const engine = await createQuintet({
+  wasmBinary: readFileSync(join(site, 'quintet.wasm')),
+  onReply: (line) => replies.push(line),
+});
 const game = new Game(size);
 let peak = engine.HEAPU8.length;
 while (!game.over) {
   const player = game.toMove;
   const lines = game.moves.map((m, i) => `${m.x},${m.y},${i % 2 === player ? 1 : 2}`);
   replies = [];
-  engine.ccall('quintet_feed', null, ['string'], [[`START ${size}`, `INFO timeout_turn ${moveMs}`,
-    'INFO time_left 2147483647', 'INFO show_detail 2', 'INFO max_depth 0', 'INFO max_node 0', 'BOARD', ...lines,
-    'DONE', ''].join('\n')]);
+  engine.ccall(
+    'quintet_feed',
+    null,
+    ['string'],
+    [
+      [
+        `START ${size}`,
+        `INFO timeout_turn ${moveMs}`,
+        'INFO time_left 2147483647',
+        'INFO show_detail 2',
+        'INFO max_depth 0',
+        'INFO max_node 0',
+        'BOARD',
+        ...lines,
+        'DONE',
+        '',
+      ].join('\n'),
+    ],
+  );
   peak = Math.max(peak, engine.HEAPU8.length);
   const move = /^(\d+),(\d+)$/.exec(replies[replies.length - 1] ?? '');
   const square = move && { x: Number(move[1]), y: Number(move[2]) };
   if (!square || !game.canPlay(square)) break;
   game.play(square);
-  console.log(`move ${game.moves.length}: ${move[0]}, memory ${(engine.HEAPU8.length / 1048576).toFixed(0)} MiB`);
+  console.log(
+    `move ${game.moves.length}: ${move[0]}, memory ${(engine.HEAPU8.length / 1048576).toFixed(0)} MiB`,
+  );
 }
-console.log(`${game.moves.length} moves on ${size} x ${size} at ${moveMs} ms per move: memory peaked at ${(peak / 1048576).toFixed(0)} MiB`);
+console.log(
+  `${game.moves.length} moves on ${size} x ${size} at ${moveMs} ms per move: memory peaked at ${(peak / 1048576).toFixed(0)} MiB`,
+);

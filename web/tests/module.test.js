@@ -10,7 +10,9 @@ import { fileURLToPath } from 'node:url';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const site = resolve(process.env.QUINTET_SITE || join(here, '../../build-web/site'));
-const native = resolve(process.env.QUINTET_NATIVE_ENGINE || join(here, '../../build/pbrain-quintet'));
+const native = resolve(
+  process.env.QUINTET_NATIVE_ENGINE || join(here, '../../build/pbrain-quintet'),
+);
 const session = readFileSync(join(here, 'session.txt'), 'utf8');
 
 const withoutTimes = (lines) => lines.map((line) => line.replace(/ time \d+/, ''));
@@ -47,7 +49,10 @@ test('the page forbids black the points the engine forbids', async () => {
     onReply: (line) => replies.push(line),
   });
   let seed = 7;
-  const random = (n) => { seed = (seed * 1103515245 + 12345) % 2147483648; return seed % n; };
+  const random = (n) => {
+    seed = (seed * 1103515245 + 12345) % 2147483648;
+    return seed % n;
+  };
   let forbidden = 0;
   for (let position = 0; position < 120; ++position) {
     const size = position % 2 ? 15 : 11;
@@ -55,17 +60,29 @@ test('the page forbids black the points the engine forbids', async () => {
     const stones = 2 * (5 + random(size));
     while (game.moves.length < stones) {
       const spread = game.toMove === 0 ? 3 : size;
-      const x = Math.max(0, Math.min(size - 1, Math.floor(size / 2) + random(2 * spread + 1) - spread));
-      const y = Math.max(0, Math.min(size - 1, Math.floor(size / 2) + random(2 * spread + 1) - spread));
+      const x = Math.max(
+        0,
+        Math.min(size - 1, Math.floor(size / 2) + random(2 * spread + 1) - spread),
+      );
+      const y = Math.max(
+        0,
+        Math.min(size - 1, Math.floor(size / 2) + random(2 * spread + 1) - spread),
+      );
       if (game.stoneAt(x, y) < 0 && !game.forbidden({ x, y }) && !game.over) game.play({ x, y });
       if (game.over) break;
     }
     if (game.over || game.toMove !== 0) continue;
     const lines = game.moves.map((m, i) => `${m.x},${m.y},${i % 2 ? 2 : 1}`);
     replies = [];
-    engine.ccall('quintet_feed', null, ['string'],
-      [`START ${size}\nINFO rule 4\nyxboard\n${lines.join('\n')}\nDONE\nyxshowforbid\n`]);
-    const points = game.forbiddenPoints().map((p) => `${String(p.x).padStart(2, '0')}${String(p.y).padStart(2, '0')}`);
+    engine.ccall(
+      'quintet_feed',
+      null,
+      ['string'],
+      [`START ${size}\nINFO rule 4\nyxboard\n${lines.join('\n')}\nDONE\nyxshowforbid\n`],
+    );
+    const points = game
+      .forbiddenPoints()
+      .map((p) => `${String(p.x).padStart(2, '0')}${String(p.y).padStart(2, '0')}`);
     assert.deepEqual(replies, ['OK', `FORBID ${points.join('')}.`], game.record());
     forbidden += points.length;
   }

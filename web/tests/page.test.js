@@ -17,7 +17,9 @@ mkdirSync(shots, { recursive: true });
 
 function chromiumPath() {
   if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  return execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser']).toString().trim();
+  return execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser'])
+    .toString()
+    .trim();
 }
 
 let browser, server, url;
@@ -27,8 +29,14 @@ before(async () => {
   ({ server, url } = await serve(site));
   browser = await chromium.launch({
     executablePath: chromiumPath(),
-    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync'],
+    args: [
+      '--disable-gpu',
+      '--disable-quic',
+      '--no-first-run',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+    ],
   });
 });
 
@@ -37,15 +45,23 @@ after(async () => {
   server?.close();
 });
 
-const ready = () => page.waitForFunction(() => !document.body.classList.contains('loading') &&
-    /Your move|wins|draw/.test(document.getElementById('status').textContent), null, { timeout: 20000 });
+const ready = () =>
+  page.waitForFunction(
+    () =>
+      !document.body.classList.contains('loading') &&
+      /Your move|wins|draw/.test(document.getElementById('status').textContent),
+    null,
+    { timeout: 20000 },
+  );
 
 async function openPage(viewport = { width: 1280, height: 900 }, options = {}) {
   const context = await browser.newContext({ viewport, ...options });
   page = await context.newPage();
   errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
-  page.on('console', (message) => { if (message.type() === 'error') errors.push(message.text()); });
+  page.on('console', (message) => {
+    if (message.type() === 'error') errors.push(message.text());
+  });
   await page.goto(options.at ?? url);
   await ready();
 }
@@ -56,12 +72,19 @@ const point = (name) => page.locator(`#board .point[data-name="${name}"]`);
 const record = () => page.inputValue('#record');
 
 async function waitForStones(n, timeout = 5000) {
-  await page.waitForFunction((count) => document.querySelectorAll('#board .stone').length === count, n, { timeout });
+  await page.waitForFunction(
+    (count) => document.querySelectorAll('#board .stone').length === count,
+    n,
+    { timeout },
+  );
 }
 
 async function waitForStatus(pattern, timeout = 5000) {
-  await page.waitForFunction((source) => new RegExp(source).test(document.getElementById('status').textContent),
-    pattern.source, { timeout });
+  await page.waitForFunction(
+    (source) => new RegExp(source).test(document.getElementById('status').textContent),
+    pattern.source,
+    { timeout },
+  );
 }
 
 async function setUp(moves, next = 'you') {
@@ -70,7 +93,13 @@ async function setUp(moves, next = 'you') {
   await page.click('#setup');
 }
 
-async function newGame({ size = '15', first = 'you', time = '500', level = '4', rule = 'freestyle' } = {}) {
+async function newGame({
+  size = '15',
+  first = 'you',
+  time = '500',
+  level = '4',
+  rule = 'freestyle',
+} = {}) {
   await page.fill('#size', size);
   await page.selectOption('#rule', rule);
   await page.selectOption('#first', first);
@@ -92,7 +121,11 @@ test('the page loads with an empty board and no script errors', async () => {
   assert.equal(await page.locator('#board .point').count(), 225);
   assert.match(await status(), /^Your move \(black\)/);
   await page.waitForFunction(() => document.getElementById('version').textContent !== '');
-  assert.match(await page.locator('#version').textContent(), /^\d+\.\d+\.\d+$/, 'the version from ABOUT');
+  assert.match(
+    await page.locator('#version').textContent(),
+    /^\d+\.\d+\.\d+$/,
+    'the version from ABOUT',
+  );
   assert.deepEqual(errors, []);
 });
 
@@ -104,11 +137,15 @@ test('a click places a stone; the engine answers in time and the status line say
   const elapsed = Date.now() - start;
   assert.ok(elapsed <= 2000, `answered after ${elapsed} ms`);
   const reply = page.locator('#board .stone[data-move="2"]');
-  const x = Number(await reply.getAttribute('data-x')), y = Number(await reply.getAttribute('data-y'));
+  const x = Number(await reply.getAttribute('data-x')),
+    y = Number(await reply.getAttribute('data-y'));
   assert.ok(x >= 0 && x < 15 && y >= 0 && y < 15 && !(x === 7 && y === 7));
   const played = (await reply.locator('title').textContent()).replace(/^2\. /, '');
   assert.equal(await status(), `Quintet played ${played}. Your move (black).`);
-  assert.ok(await page.locator('#analysis tbody tr').count() > 0, 'the analysis shows the search');
+  assert.ok(
+    (await page.locator('#analysis tbody tr').count()) > 0,
+    'the analysis shows the search',
+  );
   assert.match(await record(), /^h8 [a-o]\d+$/);
   assert.deepEqual(errors, []);
 });
@@ -118,12 +155,16 @@ test('a level is chosen and kept; the newest analysis line starts with the move 
     await newGame({ level, time: '1000' });
     await point('h8').click();
     await waitForStones(2, 3000);
-    const played = (await page.locator('#board .stone[data-move="2"] title').textContent()).replace(/^2\. /, '');
+    const played = (await page.locator('#board .stone[data-move="2"] title').textContent()).replace(
+      /^2\. /,
+      '',
+    );
     const newest = page.locator('#analysis tbody tr').first();
     assert.equal(await newest.locator('td').nth(1).textContent(), played, `level ${level}`);
     const line = (await newest.locator('td.line').textContent()).split(' ');
     assert.equal(line[0], played, 'the line of play starts with the move played');
-    if (level === '2') assert.equal(await page.locator('#analysis tbody tr').count(), 2, 'depths 1 and 2 only');
+    if (level === '2')
+      assert.equal(await page.locator('#analysis tbody tr').count(), 2, 'depths 1 and 2 only');
   }
   await page.selectOption('#level', '3');
   await page.reload();
@@ -156,8 +197,13 @@ test('undo restores the previous position', async () => {
 });
 
 test('a list that is not a position to play from gets a message and changes nothing', async () => {
-  for (const [text, message] of [['h8 zz9', /not a square/], ['h8 h8', /played twice/], ['h8 p3', /off the 15 × 15 board/],
-    ['', /Paste a move list/], ['a1 a15 b2 b15 c3 c15 d4 d15 e5', /already holds a winning line/]]) {
+  for (const [text, message] of [
+    ['h8 zz9', /not a square/],
+    ['h8 h8', /played twice/],
+    ['h8 p3', /off the 15 × 15 board/],
+    ['', /Paste a move list/],
+    ['a1 a15 b2 b15 c3 c15 d4 d15 e5', /already holds a winning line/],
+  ]) {
     await setUp(text);
     assert.match(await page.locator('#setup-message').textContent(), message, text);
     assert.equal(await stones(), 8, text);
@@ -177,7 +223,11 @@ test('a button is handled while the engine thinks', async () => {
   await page.waitForFunction(() => document.body.classList.contains('thinking'));
   assert.match(await status(), /thinking/);
   await page.check('#numbers');
-  assert.equal(await page.locator('#board .number').count(), 1, 'move numbers appear while the engine thinks');
+  assert.equal(
+    await page.locator('#board .number').count(),
+    1,
+    'move numbers appear while the engine thinks',
+  );
   const start = Date.now();
   await page.click('#undo');
   assert.equal(await stones(), 0);
@@ -216,11 +266,17 @@ test('size 20 draws a 20 x 20 board; after the engine opens, Undo leaves a playa
 test('set-up takes the size from Board size, says "1 move", and lets Quintet move next', async () => {
   await page.fill('#size', '20');
   await setUp('t1');
-  assert.equal(await page.locator('#setup-message').textContent(), 'Set up 1 move on 20 × 20; you play white.');
+  assert.equal(
+    await page.locator('#setup-message').textContent(),
+    'Set up 1 move on 20 × 20; you play white.',
+  );
   assert.equal(await page.locator('#board').getAttribute('data-size'), '20');
   await page.fill('#size', '15');
   await setUp('h8 i9 j10', 'engine');
-  assert.match(await page.locator('#setup-message').textContent(), /3 moves on 15 × 15; you play black; Quintet moves next/);
+  assert.match(
+    await page.locator('#setup-message').textContent(),
+    /3 moves on 15 × 15; you play black; Quintet moves next/,
+  );
   await waitForStones(4);
   assert.match(await status(), /Quintet played [a-o]\d+\. Your move \(black\)/);
   assert.deepEqual(errors, []);
@@ -231,16 +287,27 @@ test('Analyse shows lines of play live, never plays, and Stop keeps them; a line
   await page.click('#analyse');
   await waitForStatus(/Analysing/);
   assert.equal(await page.locator('#analyse').textContent(), 'Stop');
-  await page.waitForFunction(() => [...document.querySelectorAll('#analysis td.line')]
-    .some((cell) => cell.textContent.split(' ').length >= 3), null, { timeout: 10000 });
+  await page.waitForFunction(
+    () =>
+      [...document.querySelectorAll('#analysis td.line')].some(
+        (cell) => cell.textContent.split(' ').length >= 3,
+      ),
+    null,
+    { timeout: 10000 },
+  );
   await page.waitForFunction(() => document.querySelectorAll('#board .candidate').length > 0);
-  assert.match(await page.locator('#eval-text').textContent(), /^([+-]?\d+\.\d|Black wins|White wins) \(depth \d+\)$/);
+  assert.match(
+    await page.locator('#eval-text').textContent(),
+    /^([+-]?\d+\.\d|Black wins|White wins) \(depth \d+\)$/,
+  );
   await page.click('#analyse');
   await waitForStatus(/^Your move/);
   const rows = await page.locator('#analysis tbody tr').count();
   assert.ok(rows > 0, 'the lines stay after Stop');
   assert.equal(await stones(), 4, 'an analysis never plays');
-  const line = (await page.locator('#analysis tbody tr').first().locator('td.line').textContent()).split(' ');
+  const line = (
+    await page.locator('#analysis tbody tr').first().locator('td.line').textContent()
+  ).split(' ');
   await page.setViewportSize({ width: 1366, height: 768 });
   await page.locator('#analysis tbody tr').first().hover();
   assert.equal(await page.locator('#board .ghost').count(), line.length, 'one ghost stone a move');
@@ -264,7 +331,7 @@ test('Back and Forward step through the game; a move played earlier drops the mo
   assert.equal(await stones(), 4);
   await page.locator('#moves button', { hasText: /^h8$/ }).click();
   assert.equal(await stones(), 1);
-  await page.locator('#analysis').click();  // keys go to the page, not the board
+  await page.locator('#analysis').click(); // keys go to the page, not the board
   await page.keyboard.press('ArrowRight');
   assert.equal(await stones(), 2);
   await page.keyboard.press('ArrowLeft');
@@ -284,7 +351,11 @@ test('the keyboard reaches the board: Tab, arrows and Enter play, and the square
   await newGame();
   await waitForStatus(/^Your move/);
   await page.locator('#new-game').focus();
-  for (let i = 0; i < 40 && !(await page.evaluate(() => document.activeElement?.id === 'board')); ++i) {
+  for (
+    let i = 0;
+    i < 40 && !(await page.evaluate(() => document.activeElement?.id === 'board'));
+    ++i
+  ) {
     await page.keyboard.press('Shift+Tab');
   }
   assert.equal(await page.evaluate(() => document.activeElement?.id), 'board');
@@ -329,7 +400,9 @@ test('a reload keeps the game, and its link opens it elsewhere', async () => {
 });
 
 test('with the network gone, a reload still loads and plays', async () => {
-  await page.waitForFunction(() => navigator.serviceWorker?.controller !== null, null, { timeout: 10000 });
+  await page.waitForFunction(() => navigator.serviceWorker?.controller !== null, null, {
+    timeout: 10000,
+  });
   await newGame();
   await waitForStatus(/^Your move/);
   await page.context().setOffline(true);
@@ -346,23 +419,44 @@ test('the module that cannot load is said so, and the board stays locked', async
   const broken = await context.newPage();
   await broken.route('**/quintet.wasm', (route) => route.abort());
   await broken.goto(url);
-  await broken.waitForFunction(() => /could not be loaded/.test(document.getElementById('status').textContent));
-  assert.ok(await broken.locator('#board.locked').count() === 1);
+  await broken.waitForFunction(() =>
+    /could not be loaded/.test(document.getElementById('status').textContent),
+  );
+  assert.ok((await broken.locator('#board.locked').count()) === 1);
   await context.close();
 });
 
-for (const [width, height] of [[1366, 768], [1280, 720]]) {
+for (const [width, height] of [
+  [1366, 768],
+  [1280, 720],
+]) {
   test(`at ${width} x ${height} the whole board and the controls are in view, every size`, async () => {
     await openPage({ width, height });
     for (const size of ['6', '15', '22']) {
       await newGame({ size });
       await waitForStatus(/^Your move/);
       const box = await page.locator('#board').boundingBox();
-      assert.ok(box.y >= 0 && box.y + box.height <= height, `board ${size}: ${box.y} + ${box.height}`);
+      assert.ok(
+        box.y >= 0 && box.y + box.height <= height,
+        `board ${size}: ${box.y} + ${box.height}`,
+      );
       assert.ok(box.x >= 0 && box.x + box.width <= width);
-      for (const control of ['#new-game', '#undo', '#hint', '#analyse', '#level', '#back', '#forward', '#setup', '#copy']) {
+      for (const control of [
+        '#new-game',
+        '#undo',
+        '#hint',
+        '#analyse',
+        '#level',
+        '#back',
+        '#forward',
+        '#setup',
+        '#copy',
+      ]) {
         const c = await page.locator(control).boundingBox();
-        assert.ok(c && c.y >= 0 && c.y + c.height <= height && c.x + c.width <= width, `${control} at ${size}: ${JSON.stringify(c)}`);
+        assert.ok(
+          c && c.y >= 0 && c.y + c.height <= height && c.x + c.width <= width,
+          `${control} at ${size}: ${JSON.stringify(c)}`,
+        );
       }
       // No coordinate under a stone of the edge lines.
       const overlap = await page.evaluate(() => {
@@ -371,8 +465,11 @@ for (const [width, height] of [[1366, 768], [1280, 720]]) {
         const reach = 0.46 * edge.width;
         const size = Number(document.getElementById('board').dataset.size);
         const first = document.querySelector('#board .point').getBBox();
-        const lo = first.x + first.width / 2 - reach, hi = edge.x + edge.width / 2 + reach;
-        return coords.some((c) => c.x + c.width > lo && c.x < hi && c.y + c.height > lo && c.y < hi) ? size : 0;
+        const lo = first.x + first.width / 2 - reach,
+          hi = edge.x + edge.width / 2 + reach;
+        return coords.some((c) => c.x + c.width > lo && c.x < hi && c.y + c.height > lo && c.y < hi)
+          ? size
+          : 0;
       });
       assert.equal(overlap, 0, 'coordinates stay outside the stones');
     }
@@ -384,7 +481,8 @@ test('on a wide screen the page is centred', async () => {
   await openPage({ width: 1920, height: 1080 });
   const boardBox = await page.locator('#board').boundingBox();
   const panelBox = await page.locator('.panel').boundingBox();
-  const left = boardBox.x, right = 1920 - (panelBox.x + panelBox.width);
+  const left = boardBox.x,
+    right = 1920 - (panelBox.x + panelBox.width);
   assert.ok(Math.abs(left - right) < 40, `margins ${left} and ${right}`);
   assert.ok(boardBox.y + boardBox.height <= 1080);
 });
@@ -402,14 +500,25 @@ test('dark mode follows the system, with a board still easy to read', async () =
   }
   assert.notEqual(colours.dark.page, colours.light.page);
   assert.notEqual(colours.dark.ink, colours.light.ink);
-  const lightness = (rgb) => rgb.match(/\d+/g).slice(0, 3).map(Number).reduce((a, b) => a + b, 0) / 3;
+  const lightness = (rgb) =>
+    rgb
+      .match(/\d+/g)
+      .slice(0, 3)
+      .map(Number)
+      .reduce((a, b) => a + b, 0) / 3;
   assert.ok(lightness(colours.dark.page) < 60, colours.dark.page);
-  assert.ok(lightness(colours.dark.board) - lightness(colours.dark.grid) > 80, 'grid lines stand out on the board');
+  assert.ok(
+    lightness(colours.dark.board) - lightness(colours.dark.grid) > 80,
+    'grid lines stand out on the board',
+  );
 });
 
 test('a whole game on 15 x 15 ends with a result, on wide screens light and dark', async () => {
-  for (const [colorScheme, viewport] of [['light', { width: 1920, height: 1080 }], ['dark', { width: 1920, height: 1080 }],
-    ['dark', { width: 1366, height: 768 }]]) {
+  for (const [colorScheme, viewport] of [
+    ['light', { width: 1920, height: 1080 }],
+    ['dark', { width: 1920, height: 1080 }],
+    ['dark', { width: 1366, height: 768 }],
+  ]) {
     await openPage(viewport, { colorScheme });
     await newGame({ time: '1000' });
     await page.check('#numbers');
@@ -418,20 +527,32 @@ test('a whole game on 15 x 15 ends with a result, on wide screens light and dark
     for (let move = 0; move < 60; ++move) {
       if ((await status()).match(/wins|draw/)) break;
       const free = await page.evaluate(() => {
-        const taken = new Set([...document.querySelectorAll('#board .stone')].map((s) => `${s.dataset.x},${s.dataset.y}`));
+        const taken = new Set(
+          [...document.querySelectorAll('#board .stone')].map(
+            (s) => `${s.dataset.x},${s.dataset.y}`,
+          ),
+        );
         for (let r = 0; r < 8; ++r)
           for (let dx = -r; dx <= r; ++dx)
             for (let dy = -r; dy <= r; ++dy)
-              if (Math.max(Math.abs(dx), Math.abs(dy)) === r && !taken.has(`${7 + dx},${7 + dy}`)) return [7 + dx, 7 + dy];
+              if (Math.max(Math.abs(dx), Math.abs(dy)) === r && !taken.has(`${7 + dx},${7 + dy}`))
+                return [7 + dx, 7 + dy];
         return null;
       });
       const before = await stones();
       await page.locator(`#board .point[data-x="${free[0]}"][data-y="${free[1]}"]`).click();
-      await page.waitForFunction((n) => document.querySelectorAll('#board .stone').length >= n + 2 ||
-          /wins|draw/.test(document.getElementById('status').textContent), before, { timeout: 2500 });
+      await page.waitForFunction(
+        (n) =>
+          document.querySelectorAll('#board .stone').length >= n + 2 ||
+          /wins|draw/.test(document.getElementById('status').textContent),
+        before,
+        { timeout: 2500 },
+      );
     }
     assert.match(await status(), /Quintet wins|You win|draw/);
-    await page.screenshot({ path: join(shots, `result-${colorScheme}-${viewport.width}x${viewport.height}.png`) });
+    await page.screenshot({
+      path: join(shots, `result-${colorScheme}-${viewport.width}x${viewport.height}.png`),
+    });
     assert.deepEqual(errors, []);
   }
 });
@@ -449,7 +570,7 @@ test('the page fits a phone screen, stacked', async () => {
   }
 });
 
-test('Rules: renju marks black\'s forbidden points and refuses them; standard plays on past a six', async () => {
+test("Rules: renju marks black's forbidden points and refuses them; standard plays on past a six", async () => {
   await openPage({ width: 1366, height: 768 });
   await newGame({ rule: 'renju' });
   await waitForStatus(/^Your move/);
@@ -458,11 +579,17 @@ test('Rules: renju marks black\'s forbidden points and refuses them; standard pl
   await waitForStatus(/^Your move/);
   assert.equal(await page.locator('#board .forbidden').count(), 1);
   assert.equal(await page.locator('#board .forbidden').getAttribute('data-name'), 'h8');
-  assert.match(await page.locator('#board .forbidden title').textContent(), /h8: forbidden for black/);
+  assert.match(
+    await page.locator('#board .forbidden title').textContent(),
+    /h8: forbidden for black/,
+  );
   await point('h8').click();
   await waitForStatus(/h8 is forbidden for black under renju/);
   assert.equal(await stones(), 8, 'nothing was placed');
-  assert.match(await page.locator('#board').getAttribute('aria-label'), /cursor on h8, empty, forbidden for black/);
+  assert.match(
+    await page.locator('#board').getAttribute('aria-label'),
+    /cursor on h8, empty, forbidden for black/,
+  );
   assert.match(page.url(), /rule=renju/, 'the link carries the rule');
   await page.reload();
   await ready();
