@@ -167,24 +167,30 @@ TEST_F(CachesTest, GuardReadsOnceEveryEightMilliseconds) {
     }
 }
 
-TEST_F(CachesTest, EmptyingTheCachesGivesTheMemoryBack) {
+// The caches fill up to their limit and no further: a growth step past it is refused before it
+// is taken, so the process stays under the guard's resident limit however much is stored; the
+// guard then empties them, and their memory goes back.
+TEST_F(CachesTest, TheCachesStopAtTheirLimitAndGiveTheMemoryBack) {
     const int64_t start = residentBytes();
     if (start == 0) GTEST_SKIP() << "no resident-size reading on this platform";
-    // Fill until the process is past the guard's limit.
     MoveList big(400);
     for (size_t i = 0; i < big.size(); ++i) big[i] = ScoredMove{Move{5, 5}, int(i)};
     PositionHash h = 0x9E3779B97F4A7C15ull;
-    for (int i = 0; residentBytes() < MemoryLimitBytes && i < 2000; ++i) {
+    int64_t peak = 0;
+    for (int i = 0; i < 1500; ++i) {
         for (int j = 0; j < 1000; ++j) {
             h = h * 6364136223846793005ull + 1442695040888963407ull;
             storeEntry(h, CacheEntry{Exact, 2, j});
             storeBestMove(h, Move{6, 7});
             storeMoveList(j % MoveListMaps, h, big);
         }
+        ASSERT_LE(static_cast<int64_t>(heldCacheBlockBytes() + keptCacheBlockBytes()),
+                  cacheBlockLimit());
+        peak = std::max(peak, residentBytes());
     }
-    ASSERT_GE(residentBytes(), MemoryLimitBytes);
+    EXPECT_LT(peak, MemoryLimitBytes) << "the resident size stayed under the guard's limit";
     memoryGuard();
-    EXPECT_EQ(transpositionEntries(), 0u);
+    EXPECT_EQ(transpositionEntries(), 0u) << "the caches were full: the guard emptied them";
     EXPECT_LT(residentBytes(), start + 64 * 1024 * 1024) << "resident size after the guard";
 }
 

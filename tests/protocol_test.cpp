@@ -834,17 +834,37 @@ TEST_F(CommandLoopTest, InfoValuesComeFromTheirOwnLine) {
     EXPECT_EQ(EngineSettings.rule, 1);
 }
 
-// hash_size bounds what the caches hold: the guard empties them once they hold that much.
-TEST_F(CommandLoopTest, HashSizeBoundsTheCaches) {
-    send("START 15\nINFO timeout_turn 60000\nINFO max_depth 6\nINFO hash_size 1\n");
-    for (uint64_t h = 1; h < 2000; ++h) storeEntry(h * 7919, CacheEntry{Exact, 3, 5});
-    ASSERT_GT(heldCacheBlockBytes(), 1024u);
-    memoryGuard();
-    EXPECT_EQ(transpositionEntries(), 0u);
-    EXPECT_EQ(send("INFO hash_size 0\n"), Lines{});
-    for (uint64_t h = 1; h < 2000; ++h) storeEntry(h * 7919, CacheEntry{Exact, 3, 5});
-    memoryGuard();
-    EXPECT_GT(transpositionEntries(), 0u) << "0 sets no bound of its own";
+// hash_size (KB) and max_memory (bytes, 32 MiB of it for the rest of the process) lower what
+// the caches may hold: they never hold more, and once a block is refused the guard empties
+// them. 0 sets no limit of its own.
+TEST_F(CommandLoopTest, HashSizeAndMaxMemoryBoundTheCaches) {
+    const struct {
+        const char* info;
+        int64_t limit;
+    } cases[] = {
+        {"INFO hash_size 8192\n", int64_t{8} << 20},
+        {"INFO max_memory 50331648\n", int64_t{16} << 20},
+        {"INFO hash_size 0\nINFO max_memory 0\n", CacheBlockLimitBytes},
+        {"INFO max_memory 367001600\n", CacheBlockLimitBytes},
+    };
+    for (const auto& c : cases) {
+        initSettings();
+        clearAllCaches();
+        send(c.info);
+        EXPECT_EQ(cacheBlockLimit(), c.limit) << c.info;
+        if (c.limit >= CacheBlockLimitBytes) continue;
+        bool emptied = false;
+        for (uint64_t h = 1; h < 3000000 && !emptied; ++h) {
+            storeEntry(h * 0x9E3779B97F4A7C15ull, CacheEntry{Exact, 3, 5});
+            ASSERT_LE(static_cast<int64_t>(heldCacheBlockBytes() + keptCacheBlockBytes()), c.limit);
+            if (h % 4096 == 0) {
+                memoryGuard();
+                emptied = transpositionEntries() == 0;
+            }
+        }
+        EXPECT_TRUE(emptied) << c.info;
+    }
+    initSettings();
     clearAllCaches();
 }
 

@@ -485,7 +485,11 @@ TEST_F(SearchTest, DeeperThanTheCapWhileTimeAllows) {
 TEST_F(SearchTest, TheLineOfPlayFollowsTheCaches) {
     int checked = 0;
     const std::vector<std::vector<std::string>> positions = {
-        Opening, Quiet, OpponentSplitThreeAndOwnThree, OwnClosedThree, OpponentSplitThree,
+        Opening,
+        Quiet,
+        OpponentSplitThreeAndOwnThree,
+        OwnClosedThree,
+        OpponentSplitThree,
         {"", "", "", "", "", "", "......xo", "......ox", ".....xo..", "....o.x"},
         {"", "", "", "", "", "....o", ".....xx", "....ox.o", ".....x", "......o"}};
     for (const auto& rows : positions) {

@@ -24,6 +24,16 @@ inline constexpr int64_t ResidentLimitBytes = int64_t{160} << 20;
 inline constexpr int64_t ResidentLimitBytes = int64_t{270} << 20;
 #endif
 
+// What the caches may hold at most (in use and kept for reuse), so that a growth step never
+// takes the process past ResidentLimitBytes: the rest of the process (the tables, a rule's
+// tables, the board, the code) takes under 32 MiB. In the browser the limit is the caches'
+// own.
+#ifdef __EMSCRIPTEN__
+inline constexpr int64_t CacheBlockLimitBytes = ResidentLimitBytes;
+#else
+inline constexpr int64_t CacheBlockLimitBytes = ResidentLimitBytes - (int64_t{32} << 20);
+#endif
+
 // Zero-filled memory straight from the operating system, given back whole by releaseBlock, so
 // that emptying a cache lowers the resident size at once. Null when the system refuses.
 void* allocateBlock(size_t bytes);

@@ -414,6 +414,8 @@ private:
             if (value(INT64_MIN, INT64_MAX)) s.nodeLimit = std::max<int64_t>(v, 0);
         } else if (key == "rule") {
             if (value(min32, max32)) changeRule(static_cast<int32_t>(v));
+        } else if (key == "max_memory") {
+            if (value(INT64_MIN, INT64_MAX)) s.maxMemoryBytes = std::max<int64_t>(v, 0);
         } else if (key == "hash_size") {
             if (value(INT64_MIN, INT64_MAX / 1024))
                 s.cacheLimitBytes = std::max<int64_t>(v, 0) * 1024;
@@ -422,7 +424,7 @@ private:
             std::string folder;
             if (!reader_.readRestOfLine(folder)) dropLine();
         } else {
-            // max_memory, game_type, evaluate and the keys of other engines: nothing to do here.
+            // game_type, evaluate and the keys of other engines: nothing to do here.
             dropLine();
         }
     }

@@ -1,10 +1,13 @@
 #include "search/cache_blocks.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "platform/platform.h"
+#include "search/settings.h"
 
 namespace quintet {
 
@@ -24,6 +27,7 @@ struct KeptBlock {
 KeptBlock* kept[SizeClasses] = {};
 size_t keptBytes = 0;
 size_t heldBytes = 0;
+bool refused = false;
 
 }  // namespace
 
@@ -39,10 +43,36 @@ void* takeCacheBlock(size_t bytes) {
             return block;
         }
     }
+    // Over the limit: kept blocks go back to the system first, and what is left over it is
+    // refused.
+    const int64_t limit = cacheBlockLimit();
+    for (int c = SizeClasses - 1;
+         c >= 0 && static_cast<int64_t>(heldBytes + keptBytes + bytes) > limit; --c) {
+        while (kept[c] && static_cast<int64_t>(heldBytes + keptBytes + bytes) > limit) {
+            KeptBlock* block = kept[c];
+            kept[c] = block->next;
+            keptBytes -= size_t{1} << c;
+            releaseBlock(block, size_t{1} << c);
+        }
+    }
+    if (static_cast<int64_t>(heldBytes + keptBytes + bytes) > limit) {
+        refused = true;
+        return nullptr;
+    }
     void* block = allocateBlock(bytes);
     if (block) heldBytes += bytes;
     return block;
 }
+
+int64_t cacheBlockLimit() {
+    int64_t limit = CacheBlockLimitBytes;
+    const Settings& s = EngineSettings;
+    if (s.cacheLimitBytes > 0) limit = std::min(limit, s.cacheLimitBytes);
+    if (s.maxMemoryBytes > 0) limit = std::min(limit, s.maxMemoryBytes - (int64_t{32} << 20));
+    return std::max<int64_t>(limit, int64_t{4} << 20);
+}
+
+bool takeRefusal() { return std::exchange(refused, false); }
 
 void giveBackCacheBlock(void* block, size_t bytes) {
     if (!block) return;

@@ -128,10 +128,8 @@ void clearAllCaches() {
 }
 
 void memoryGuard() {
-    const int64_t cacheLimit = EngineSettings.cacheLimitBytes;
-    if (residentReader() >= MemoryLimitBytes ||
-        (cacheLimit > 0 && static_cast<int64_t>(heldCacheBlockBytes()) >= cacheLimit))
-        clearAllCaches();
+    // A cache that was refused a block has reached the limit: it starts again empty.
+    if (takeRefusal() || residentReader() >= MemoryLimitBytes) clearAllCaches();
 }
 
 void memoryGuardAt(int64_t clockReading) {

@@ -23,6 +23,7 @@ struct Settings {
     int64_t nodeLimit = 0;        // INFO max_node: nodes a request may search; 0 no limit
     int32_t rule = 0;             // INFO rule as the manager sent it
     int64_t cacheLimitBytes = 0;  // INFO hash_size: what the caches may hold; 0 no limit of its own
+    int64_t maxMemoryBytes = 0;   // INFO max_memory: what the process may take; 0 no limit
 };
 
 // The deepest iteration INFO max_depth may ask for.

@@ -19,6 +19,7 @@ import {
 const KEPT = 'quintet'; // the browser's storage key of the game and the settings
 
 const $ = (id) => document.getElementById(id);
+const capitalised = (word) => word[0].toUpperCase() + word.slice(1);
 const board = $('board');
 const view = new BoardView(board);
 const statusLine = $('status');
@@ -70,7 +71,6 @@ const engine = new Engine({
   },
 });
 
-const Colour = (player) => (player === 0 ? 'Black' : 'White');
 const shown = () => state.view ?? state.game.moves.length;
 const toMoveAt = (n) => n % 2;
 const busy = () => state.task === 'move' || state.task === 'hint';
@@ -82,7 +82,7 @@ function drawMarks() {
   const atEnd = count === game.moves.length;
   const here = searchIsHere();
   const ghost = state.ghost ? lineFromHere(state.ghost) : null;
-  const forbidden = atEnd && !ghost ? game.forbiddenPoints() : [];
+  const forbidden = ghost ? [] : shownGame().forbiddenPoints();
   view.draw({
     size: game.size,
     moves: game.moves.slice(0, count),
@@ -103,37 +103,38 @@ function drawMarks() {
   });
 }
 
+// The position shown (the game, or an earlier point of it while stepping back), as a game of
+// its own: its stones, its rule and whose move it is.
+function shownGame() {
+  const { game } = state;
+  const count = shown();
+  if (count === game.moves.length) return game;
+  if (state.shownKept?.game !== game || state.shownKept.count !== count) {
+    state.shownKept = {
+      game,
+      count,
+      position: gameFromMoves(game.size, game.moves.slice(0, count), game.rule),
+    };
+  }
+  return state.shownKept.position;
+}
+
 function stoneAtShown(square) {
-  const i = state.game.moves
-    .slice(0, shown())
-    .findIndex((m) => m.x === square.x && m.y === square.y);
-  return i < 0 ? -1 : i % 2;
+  return shownGame().stoneAt(square.x, square.y);
 }
 
 // Whether the person may place a stone now, and where.
 function personMayPlay() {
-  const count = shown();
-  const over = count === state.game.moves.length && state.game.over;
-  return state.ready && !busy() && !over && toMoveAt(count) === state.human;
+  return state.ready && !busy() && !shownGame().over && shownGame().toMove === state.human;
 }
 
 function canPlayAt(square) {
-  return (
-    personMayPlay() &&
-    square.x >= 0 &&
-    square.y >= 0 &&
-    square.x < state.game.size &&
-    square.y < state.game.size &&
-    stoneAtShown(square) < 0 &&
-    !forbiddenAt(square)
-  );
+  return personMayPlay() && shownGame().canPlay(square);
 }
 
 // A forbidden point of black's in the position shown (renju, black to move).
 function forbiddenAt(square) {
-  const { game } = state;
-  if (game.rule !== 'renju' || toMoveAt(shown()) !== 0) return false;
-  return gameFromMoves(game.size, game.moves.slice(0, shown()), game.rule).forbidden(square);
+  return shownGame().forbidden(square);
 }
 
 function searchIsHere() {
@@ -159,7 +160,7 @@ function lineFromHere(pv) {
 function shortScore(score, player, compact = false) {
   if (score === 'win' || score === 'loss') {
     const winner = score === 'win' ? player : 1 - player;
-    return compact ? (winner === state.human ? 'W' : 'L') : `${Colour(winner)} wins`;
+    return compact ? (winner === state.human ? 'W' : 'L') : `${capitalised(colourOf(winner))} wins`;
   }
   const mine = player === state.human ? Number(score) : -Number(score);
   const value = mine / 100;
@@ -728,5 +729,8 @@ if ('serviceWorker' in navigator && location.protocol !== 'file:') {
   });
 }
 
+// The board sizes the engine plays, from the one place they are written.
+$('size').min = String(MIN_SIZE);
+$('size').max = String(MAX_SIZE);
 restore();
 refresh();
