@@ -118,6 +118,8 @@ int main(int argc, char** argv) {
     int64_t peak = 0;
     int fives = 0, onTime = 0, failures = 0, stops = 0, fouls = 0;
     int unreported[2] = {0, 0}, depthZero[2] = {0, 0}, reported[2] = {0, 0};
+    int64_t depthSum[2] = {0, 0}, depthCount[2] = {0, 0};
+    double worstShare = 0;
     int64_t leastLeft[2] = {INT64_MAX, INT64_MAX};  // of the first and the second engine
     int falseClaims[2] = {0, 0};                    // games claimed won and not won
     if (reportDepths)
@@ -175,6 +177,13 @@ int main(int argc, char** argv) {
             const bool searched = reply.tookMs >= 400;
             unreported[engine] += reply.reportedDepth < 0 && searched;
             depthZero[engine] += reply.reportedDepth == 0 && searched;
+            if (reply.reportedDepth > 0) {
+                depthSum[engine] += reply.reportedDepth;
+                ++depthCount[engine];
+            }
+            if (reply.limitMs > 0)
+                worstShare = std::max(worstShare, static_cast<double>(reply.tookMs) /
+                                                      static_cast<double>(reply.limitMs));
         }
         peak = std::max({peak, r.peakResident[0], r.peakResident[1]});
         for (int side = 0; side < 2; ++side) {
@@ -221,9 +230,14 @@ int main(int argc, char** argv) {
         for (int engine = 0; engine < 2; ++engine)
             std::printf(
                 "%s engine: %d replies; after 400 ms or more of thought, %d without a "
-                "report line, %d reported at depth 0\n",
+                "report line, %d reported at depth 0; mean depth of the searched replies "
+                "%.2f\n",
                 engine == 0 ? "first" : "second", reported[engine], unreported[engine],
-                depthZero[engine]);
+                depthZero[engine],
+                depthCount[engine] > 0 ? static_cast<double>(depthSum[engine]) /
+                                             static_cast<double>(depthCount[engine])
+                                       : 0.0);
+    std::printf("the longest reply took %.0f%% of its limit\n", 100 * worstShare);
     if (match >= 0)
         std::printf("least match time left: first engine %lld ms, second %lld ms\n",
                     static_cast<long long>(leastLeft[0]), static_cast<long long>(leastLeft[1]));

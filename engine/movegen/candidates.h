@@ -129,6 +129,6 @@ inline int32_t candidateScore(const SquareShapes& s, Player mover) {
 // Sets the named tallies of the player to 0 (the generators call it once no candidate has
 // borne them out) and writes the corrected tallies into the current position's snapshot, so
 // that they hold until the position's own stone is taken back.
-void staleCountCheck(Board& b, Player player, std::initializer_list<ShapeKind> kinds);
+void clearStaleTallies(Board& b, Player player, std::initializer_list<ShapeKind> kinds);
 
 }  // namespace quintet

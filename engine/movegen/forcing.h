@@ -33,17 +33,17 @@ Move forcedSquare(Board& b, const CandidateSet& set, Allowed allowed) {
     while (true) {
         if (mine[Four] != 0 || mine[OpenFour] != 0) {
             if (const Move m = firstForming<M>(b, set, Five); !(m == NoMove)) return m;
-            staleCountCheck(b, M, {Four, OpenFour});
+            clearStaleTallies(b, M, {Four, OpenFour});
         } else if (theirs[Four] != 0) {
             if (const Move m = firstForming<O>(b, set, Five); !(m == NoMove))
                 return allowed(m) ? m : NoLegalMove;
-            staleCountCheck(b, O, {Four, OpenFour});
+            clearStaleTallies(b, O, {Four, OpenFour});
         } else if (mine[OpenThree] != 0) {
             const Move m = findSquare(b, set, [&](const SquareShapes& s, Move at) {
                 return forms<M>(s, OpenFour) && allowed(at);
             });
             if (!(m == NoMove)) return m;
-            staleCountCheck(b, M, {OpenThree});
+            clearStaleTallies(b, M, {OpenThree});
         } else {
             return NoMove;
         }

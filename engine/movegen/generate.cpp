@@ -27,7 +27,7 @@ void chooseMoves(Board& b, const CandidateSet& set, MoveList& out) {
         } else {
             // No square would give the opponent an open four: its three is not real. Clearing
             // it leaves none of the earlier rules applying, so every candidate is listed.
-            staleCountCheck(b, O, {OpenThree});
+            clearStaleTallies(b, O, {OpenThree});
         }
         out.clear();
     }

@@ -51,7 +51,7 @@ bool defence(Board& b, MoveList& out) {
     if (countsOf<O>(b.shapeCounts)[OpenThree] == 0) return false;
     if (!answersToOpenThree<M>(b, set, out, shapeWorth<O>)) {
         // No square would give the attacker an open four: its three is not real.
-        staleCountCheck(b, O, {OpenThree});
+        clearStaleTallies(b, O, {OpenThree});
         out.clear();
         return false;
     }

@@ -41,6 +41,7 @@ before(async () => {
 });
 
 after(async () => {
+  await page?.context().close();
   await browser?.close();
   server?.close();
 });
@@ -54,7 +55,10 @@ const ready = () =>
     { timeout: 20000 },
   );
 
+// Each test opens a page of its own in a new browser profile (the page before it is closed),
+// at the page's address or at a link to a game (`size=15&moves=h8.i9&you=black`).
 async function openPage(viewport = { width: 1280, height: 900 }, options = {}) {
+  await page?.context().close();
   const context = await browser.newContext({ viewport, ...options });
   page = await context.newPage();
   errors = [];
@@ -65,6 +69,8 @@ async function openPage(viewport = { width: 1280, height: 900 }, options = {}) {
   await page.goto(options.at ?? url);
   await ready();
 }
+
+const openGame = (link, viewport) => openPage(viewport, { at: `${url}#${link}` });
 
 const stones = () => page.locator('#board .stone').count();
 const status = () => page.locator('#status').textContent();
@@ -130,6 +136,7 @@ test('the page loads with an empty board and no script errors', async () => {
 });
 
 test('a click places a stone; the engine answers in time and the status line says where', async () => {
+  await openPage();
   await point('h8').click();
   assert.equal(await page.locator('#board .stone[data-move="1"]').getAttribute('data-x'), '7');
   const start = Date.now();
@@ -151,6 +158,7 @@ test('a click places a stone; the engine answers in time and the status line say
 });
 
 test('a level is chosen and kept; the newest analysis line starts with the move played', async () => {
+  await openPage();
   for (const level of ['2', '4']) {
     await newGame({ level, time: '1000' });
     await point('h8').click();
@@ -174,8 +182,7 @@ test('a level is chosen and kept; the newest analysis line starts with the move 
 });
 
 test('a five is announced and its line highlighted; then nothing more can be played', async () => {
-  await newGame();
-  await waitForStatus(/^Your move/);
+  await openPage();
   await setUp('h8 a1 i8 a3 j8 a5 k8 a7');
   assert.match(await page.locator('#setup-message').textContent(), /8 moves .*you play black/);
   assert.equal(await stones(), 8);
@@ -188,7 +195,12 @@ test('a five is announced and its line highlighted; then nothing more can be pla
   assert.deepEqual(errors, []);
 });
 
-test('undo restores the previous position', async () => {
+const fourInARow = 'size=15&moves=h8.a1.i8.a3.j8.a5.k8.a7&you=black';
+
+test('undo after a five restores the previous position', async () => {
+  await openGame(fourInARow);
+  await point('l8').click();
+  await waitForStatus(/You win/);
   await page.click('#undo');
   assert.equal(await stones(), 8);
   assert.equal(await page.locator('#board .five').count(), 0);
@@ -197,6 +209,7 @@ test('undo restores the previous position', async () => {
 });
 
 test('a list that is not a position to play from gets a message and changes nothing', async () => {
+  await openGame(fourInARow);
   for (const [text, message] of [
     ['h8 zz9', /not a square/],
     ['h8 h8', /played twice/],
@@ -211,6 +224,7 @@ test('a list that is not a position to play from gets a message and changes noth
 });
 
 test('a hint is shown on the board and not played', async () => {
+  await openGame(fourInARow);
   await page.click('#hint');
   await page.waitForSelector('#board .hint', { timeout: 3000 });
   assert.equal(await stones(), 8);
@@ -218,6 +232,7 @@ test('a hint is shown on the board and not played', async () => {
 });
 
 test('a button is handled while the engine thinks', async () => {
+  await openPage();
   await newGame({ time: '5000' });
   await point('h8').click();
   await page.waitForFunction(() => document.body.classList.contains('thinking'));
@@ -245,6 +260,7 @@ test('a button is handled while the engine thinks', async () => {
 });
 
 test('size 20 draws a 20 x 20 board; after the engine opens, Undo leaves a playable game', async () => {
+  await openPage();
   await newGame({ size: '20', first: 'engine' });
   assert.equal(await page.locator('#board').getAttribute('data-size'), '20');
   assert.equal(await page.locator('#board .point').count(), 400);
@@ -264,6 +280,7 @@ test('size 20 draws a 20 x 20 board; after the engine opens, Undo leaves a playa
 });
 
 test('set-up takes the size from Board size, says "1 move", and lets Quintet move next', async () => {
+  await openPage();
   await page.fill('#size', '20');
   await setUp('t1');
   assert.equal(
@@ -283,6 +300,7 @@ test('set-up takes the size from Board size, says "1 move", and lets Quintet mov
 });
 
 test('Analyse shows lines of play live, never plays, and Stop keeps them; a line hovered shows on the board', async () => {
+  await openPage();
   await setUp('h8 i9 h9 h10');
   await page.click('#analyse');
   await waitForStatus(/Analysing/);
@@ -320,6 +338,7 @@ test('Analyse shows lines of play live, never plays, and Stop keeps them; a line
 });
 
 test('Back and Forward step through the game; a move played earlier drops the moves after it', async () => {
+  await openGame('size=15&moves=h8.i9.h9.h10&you=black');
   assert.equal(await record(), 'h8 i9 h9 h10');
   await page.click('#back');
   assert.equal(await stones(), 3);
@@ -348,8 +367,7 @@ test('Back and Forward step through the game; a move played earlier drops the mo
 });
 
 test('the keyboard reaches the board: Tab, arrows and Enter play, and the square is announced', async () => {
-  await newGame();
-  await waitForStatus(/^Your move/);
+  await openPage();
   await page.locator('#new-game').focus();
   for (
     let i = 0;
@@ -375,6 +393,7 @@ test('the keyboard reaches the board: Tab, arrows and Enter play, and the square
 });
 
 test('a click anywhere in a square plays its point', async () => {
+  await openPage();
   const centre = await pointOnScreen('h8');
   await page.mouse.click(centre.x + 0.4 * centre.cell, centre.y - 0.4 * centre.cell);
   assert.equal(await page.locator('#board .stone[data-move="1"] title').textContent(), '1. h8');
@@ -386,25 +405,26 @@ test('a click anywhere in a square plays its point', async () => {
 });
 
 test('a reload keeps the game, and its link opens it elsewhere', async () => {
+  await openPage();
+  await point('h8').click();
+  await waitForStones(2);
+  await point('c3').click();
+  await waitForStones(4);
   const before = await record();
   await page.reload();
   await ready();
   assert.equal(await record(), before);
   const link = page.url();
   assert.match(link, /#size=15&moves=h8\.[a-o]\d+\.c3\.[a-o]\d+&you=black$/);
-  const home = page;
   await openPage({ width: 1280, height: 900 }, { at: link });
   assert.equal(await record(), before, 'a new browser profile opens the same game');
-  await page.context().close();
-  page = home;
 });
 
 test('with the network gone, a reload still loads and plays', async () => {
+  await openPage();
   await page.waitForFunction(() => navigator.serviceWorker?.controller !== null, null, {
     timeout: 10000,
   });
-  await newGame();
-  await waitForStatus(/^Your move/);
   await page.context().setOffline(true);
   await page.reload();
   await ready();
