@@ -836,7 +836,7 @@ TEST_F(CommandLoopTest, InfoValuesComeFromTheirOwnLine) {
 
 // hash_size (KB) and max_memory (bytes, 32 MiB of it for the rest of the process) lower what
 // the caches may hold: they never hold more, and once a block is refused the guard empties
-// them. 0 sets no limit of its own.
+// them. 0 sets no limit of its own. Blocks kept from before the limit was lowered count too.
 TEST_F(CommandLoopTest, HashSizeAndMaxMemoryBoundTheCaches) {
     const struct {
         const char* info;
@@ -849,7 +849,10 @@ TEST_F(CommandLoopTest, HashSizeAndMaxMemoryBoundTheCaches) {
     };
     for (const auto& c : cases) {
         initSettings();
+        for (uint64_t h = 1; h < 400000; ++h)
+            storeEntry(h * 0x9E3779B97F4A7C15ull, CacheEntry{Exact, 3, 5});
         clearAllCaches();
+        ASSERT_GT(keptCacheBlockBytes(), size_t{16} << 20);
         send(c.info);
         EXPECT_EQ(cacheBlockLimit(), c.limit) << c.info;
         if (c.limit >= CacheBlockLimitBytes) continue;

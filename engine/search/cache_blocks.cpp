@@ -31,7 +31,29 @@ bool refused = false;
 
 }  // namespace
 
+namespace {
+
+// Gives kept blocks back to the system, the largest first, while what the caches hold (in use
+// and kept) and the extra bytes asked for would pass the limit.
+void releaseKeptOver(int64_t limit, size_t extra) {
+    for (int c = SizeClasses - 1;
+         c >= 0 && static_cast<int64_t>(heldBytes + keptBytes + extra) > limit; --c) {
+        while (kept[c] && static_cast<int64_t>(heldBytes + keptBytes + extra) > limit) {
+            KeptBlock* block = kept[c];
+            kept[c] = block->next;
+            keptBytes -= size_t{1} << c;
+            releaseBlock(block, size_t{1} << c);
+        }
+    }
+}
+
+}  // namespace
+
 void* takeCacheBlock(size_t bytes) {
+    // A limit lowered since the blocks were kept (INFO hash_size, INFO max_memory) holds
+    // before any of them is reused.
+    const int64_t limit = cacheBlockLimit();
+    releaseKeptOver(limit, 0);
     if (std::has_single_bit(bytes) && bytes >= sizeof(KeptBlock)) {
         KeptBlock*& head = kept[std::countr_zero(bytes)];
         if (head) {
@@ -45,16 +67,7 @@ void* takeCacheBlock(size_t bytes) {
     }
     // Over the limit: kept blocks go back to the system first, and what is left over it is
     // refused.
-    const int64_t limit = cacheBlockLimit();
-    for (int c = SizeClasses - 1;
-         c >= 0 && static_cast<int64_t>(heldBytes + keptBytes + bytes) > limit; --c) {
-        while (kept[c] && static_cast<int64_t>(heldBytes + keptBytes + bytes) > limit) {
-            KeptBlock* block = kept[c];
-            kept[c] = block->next;
-            keptBytes -= size_t{1} << c;
-            releaseBlock(block, size_t{1} << c);
-        }
-    }
+    releaseKeptOver(limit, bytes);
     if (static_cast<int64_t>(heldBytes + keptBytes + bytes) > limit) {
         refused = true;
         return nullptr;
