@@ -188,7 +188,11 @@ TEST_F(CachesTest, TheCachesStopAtTheirLimitAndGiveTheMemoryBack) {
                   cacheBlockLimit());
         peak = std::max(peak, residentBytes());
     }
+    // The address sanitizer's shadow and its quarantine of freed blocks count in the resident
+    // size too, so only a plain build's peak says what the engine takes.
+#if !defined(__SANITIZE_ADDRESS__)
     EXPECT_LT(peak, MemoryLimitBytes) << "the resident size stayed under the guard's limit";
+#endif
     memoryGuard();
     EXPECT_EQ(transpositionEntries(), 0u) << "the caches were full: the guard emptied them";
     EXPECT_LT(residentBytes(), start + 64 * 1024 * 1024) << "resident size after the guard";
