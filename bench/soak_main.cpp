@@ -7,6 +7,7 @@
 //                [--engine COMMAND] [--opponent COMMAND]
 //                [--engine-info "KEY VALUE,..."] [--opponent-info "KEY VALUE,..."]
 //                [--yxstop PERCENT] [--swap2 1] [--report-depths 1] [--match MS] [--rule N]
+//                [--scores FILE]
 //
 // --time-left sends that time_left before every move (match time pressure) instead of a
 // running match clock; --match sets the match clock (by default 100,000 turns' worth, no
@@ -21,8 +22,10 @@
 // engines' search reports on and counts, per engine, the replies of 400 ms or more (not forced
 // moves) whose last report names depth 0 (nothing finished) or that had no report at all, and
 // the games in which an engine claimed a win (score win) and did not win. --rule N plays under
-// INFO rule N, judged as the tournament judge does. The last line is the first engine's
-// score.
+// INFO rule N, judged as the tournament judge does. --scores FILE (reports on) adds a line per
+// valued reply of every decided game to FILE: the mean score of the reply's last two report
+// lines from the replier's side, and 1, 0.5 or 0 as it won, drew or lost (the data of the
+// page's win chances). The last line is the first engine's score.
 
 #include <algorithm>
 #include <csignal>
@@ -44,7 +47,7 @@ int usage() {
         "usage: quintet-soak [--games N] [--turn MS] [--time-left MS] [--size N] "
         "[--seed N] [--engine COMMAND] [--opponent COMMAND] [--engine-info INFO] "
         "[--opponent-info INFO] [--yxstop PERCENT] [--swap2 1] [--report-depths 1] "
-        "[--match MS] [--rule N]\n");
+        "[--match MS] [--rule N] [--scores FILE]\n");
     return 2;
 }
 
@@ -88,6 +91,7 @@ int main(int argc, char** argv) {
     std::string infoOf[2];
     int yxstopPercent = 0;
     bool swap2 = false, reportDepths = false;
+    std::string scoresPath;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string arg = argv[i];
         const long long value = std::atoll(argv[i + 1]);
@@ -105,6 +109,7 @@ int main(int argc, char** argv) {
         else if (arg == "--yxstop") yxstopPercent = static_cast<int>(value);
         else if (arg == "--swap2") swap2 = value != 0;
         else if (arg == "--report-depths") reportDepths = value != 0;
+        else if (arg == "--scores") scoresPath = argv[i + 1];
         else return usage();
     }
     if (argc % 2 == 0 || games < 1 || turn < 0 || first.empty() || second.empty()) return usage();
@@ -122,6 +127,12 @@ int main(int argc, char** argv) {
     double worstShare = 0;
     int64_t leastLeft[2] = {INT64_MAX, INT64_MAX};  // of the first and the second engine
     int falseClaims[2] = {0, 0};                    // games claimed won and not won
+    FILE* scores = nullptr;
+    if (!scoresPath.empty()) {
+        scores = std::fopen(scoresPath.c_str(), "a");
+        if (!scores) return usage();
+        reportDepths = true;
+    }
     if (reportDepths)
         for (std::string& info : infoOf)
             info = info.empty() ? "show_detail 1" : info + ",show_detail 1";
@@ -168,6 +179,14 @@ int main(int argc, char** argv) {
         for (const ReplyRecord& reply : r.replies) claimed[reply.side] |= reply.claimsWin;
         for (int side = 0; side < 2; ++side)
             if (claimed[side] && r.winner != side) ++falseClaims[order[side] == &a ? 0 : 1];
+        // Every valued reply of a decided game: the replier's steady score and whether it won.
+        if (scores && (r.winner >= 0 || r.full))
+            for (const ReplyRecord& reply : r.replies)
+                if (reply.hasSteady)
+                    std::fprintf(scores, "%.1f %.1f\n", reply.steadyScore,
+                                 r.winner < 0             ? 0.5
+                                 : r.winner == reply.side ? 1.0
+                                                          : 0.0);
         for (const ReplyRecord& reply : r.replies) {
             margins.push_back(reply.tookMs - reply.limitMs);
             const int engine = order[reply.side] == &a ? 0 : 1;
@@ -204,6 +223,7 @@ int main(int argc, char** argv) {
                     peakA / 1048576.0, peakB / 1048576.0);
         std::fflush(stdout);
     }
+    if (scores) std::fclose(scores);
     for (EngineProcess* e : {&a, &b}) {
         e->send("END");
         if (e->waitForExit(1000) != 0) ++failures;

@@ -174,10 +174,17 @@ struct Square {
 
 // The next line that is not a MESSAGE or DEBUG line (a manager shows those and reads on).
 // What the search reports before a reply said: the depth of the last report line (MESSAGE
-// depth D ...; -1 when none came) and whether it claimed a win (score win).
+// depth D ...; -1 when none came), whether it claimed a win (score win), and the mean of the
+// numeric scores of its last two depth lines (the value a GUI shows steadily; numericScores
+// counts them, up to 2).
 struct ReportSeen {
     int depth = -1;
     bool claimsWin = false;
+    int numericScores = 0;
+    int lastScores[2] = {0, 0};
+    double steadyScore() const {
+        return numericScores == 2 ? (lastScores[0] + lastScores[1]) / 2.0 : lastScores[0];
+    }
 };
 
 inline std::optional<std::string> readReply(EngineProcess& e, int64_t timeoutMs,
@@ -192,6 +199,15 @@ inline std::optional<std::string> readReply(EngineProcess& e, int64_t timeoutMs,
         if (report && line->rfind("MESSAGE depth ", 0) == 0) {
             report->depth = std::atoi(line->c_str() + 14);
             report->claimsWin = line->find(" score win ") != std::string::npos;
+            const size_t at = line->find(" score ");
+            if (at != std::string::npos && line->compare(at + 7, 3, "win") != 0 &&
+                line->compare(at + 7, 4, "loss") != 0) {
+                report->lastScores[1] = report->lastScores[0];
+                report->lastScores[0] = std::atoi(line->c_str() + at + 7);
+                report->numericScores = std::min(report->numericScores + 1, 2);
+            } else if (at != std::string::npos) {
+                report->numericScores = 0;
+            }
         }
     }
 }
@@ -204,6 +220,10 @@ struct ReplyRecord {
     int reportedDepth = -1;  // of the last report line before it (-1: none)
     int side = 0;            // the index in engines of the engine that replied
     bool claimsWin = false;  // the last report line before it said score win
+    // The mean score of the last two report lines, from the replier's side, when they were
+    // values (not win or loss): hasSteady says so.
+    bool hasSteady = false;
+    double steadyScore = 0;
 };
 
 struct GameResult {
@@ -357,8 +377,9 @@ inline GameResult playGame(EngineProcess* engines[2], const MatchRules& rules,
             result.error = "no reply at move " + std::to_string(result.moves);
             return result;
         }
-        result.replies.push_back(
-            ReplyRecord{took, limit, e.residentBytes(), seen.depth, side, seen.claimsWin});
+        result.replies.push_back(ReplyRecord{took, limit, e.residentBytes(), seen.depth, side,
+                                             seen.claimsWin, seen.numericScores > 0,
+                                             seen.steadyScore()});
         timeLeft[side] -= took;
         result.leastTimeLeft[side] = std::min(result.leastTimeLeft[side], timeLeft[side]);
         const std::optional<Square> m = parseMove(*reply);

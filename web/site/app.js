@@ -2,11 +2,13 @@
 
 import { BoardView } from './board-view.js';
 import { ANALYSIS, Cancelled, Engine, LEVELS } from './engine.js';
+import { decisiveFour, steadyValue, verdict, winChance } from './evaluation.js';
 import {
   Game,
   MAX_SIZE,
   MIN_SIZE,
   RULES,
+  capitalised,
   colourOf,
   countOf,
   gameFromLink,
@@ -19,7 +21,6 @@ import {
 const KEPT = 'quintet'; // the browser's storage key of the game and the settings
 
 const $ = (id) => document.getElementById(id);
-const capitalised = (word) => word[0].toUpperCase() + word.slice(1);
 const board = $('board');
 const view = new BoardView(board);
 const statusLine = $('status');
@@ -83,6 +84,7 @@ function drawMarks() {
   const here = searchIsHere();
   const ghost = state.ghost ? lineFromHere(state.ghost) : null;
   const forbidden = ghost ? [] : shownGame().forbiddenPoints();
+  const ordinal = ['best', '2nd', '3rd', '4th', '5th'];
   view.draw({
     size: game.size,
     moves: game.moves.slice(0, count),
@@ -91,16 +93,44 @@ function drawMarks() {
     hint: state.hint && state.hintFor === count && atEnd ? state.hint : null,
     candidates:
       here && $('candidates').checked && !ghost
-        ? state.candidates.map((c) => ({
+        ? state.candidates.map((c, i) => ({
             ...c,
-            label: shortScore(c.score, state.search.player, true),
+            label: String(i + 1),
+            title: `${squareName(c, game.size)}: the engine's ${ordinal[i] ?? `${i + 1}th`} choice`,
           }))
         : [],
     ghost,
     ghostPlayer: toMoveAt(count),
     forbidden,
+    threats: ghost ? [] : threatMarks(),
     cursor: state.cursor,
   });
+}
+
+// The squares a four decides, and with Show threats on, the fours and open threes of the side
+// that moved last with the squares that answer them.
+function threatMarks() {
+  const position = shownGame();
+  if (position.over) return [];
+  const n = position.size;
+  const marks = new Map();
+  const mark = (square, kind, title) => {
+    const key = `${square.x},${square.y}`;
+    if (!marks.has(key)) marks.set(key, { ...square, kind, title });
+  };
+  const decided = decisiveFour(position);
+  for (const square of decided?.squares ?? [])
+    mark(square, decided.winner === position.toMove ? 'win' : 'four', decided.text);
+  if ($('threats').checked) {
+    const other = 1 - position.toMove;
+    const { fives, openFours } = position.threatsOf(other);
+    const Other = capitalised(colourOf(other));
+    for (const square of fives)
+      mark(square, 'four', `${squareName(square, n)}: ${Other}'s four; block here`);
+    for (const square of openFours)
+      mark(square, 'three', `${squareName(square, n)}: answers ${Other}'s three`);
+  }
+  return [...marks.values()];
 }
 
 // The position shown (the game, or an earlier point of it while stepping back), as a game of
@@ -155,42 +185,66 @@ function lineFromHere(pv) {
   return pv.slice(played);
 }
 
-// A score for `player` as the page shows it: from the person's side, a hundredth of the
-// engine's units with a sign, or who wins.
-function shortScore(score, player, compact = false) {
+// A score for `player` as the analysis table shows it: from the person's side, a hundredth of
+// the engine's units with a sign, or who wins.
+function shortScore(score, player) {
   if (score === 'win' || score === 'loss') {
     const winner = score === 'win' ? player : 1 - player;
-    return compact ? (winner === state.human ? 'W' : 'L') : `${capitalised(colourOf(winner))} wins`;
+    return `${capitalised(colourOf(winner))} wins`;
   }
   const mine = player === state.human ? Number(score) : -Number(score);
   const value = mine / 100;
   return `${value > 0 ? '+' : ''}${value.toFixed(1)}`;
 }
 
+// The bar and its words: a finished game or a four decides them; else the search's steady value
+// as a win chance from the person's side.
 function showEvaluation() {
   const bar = $('eval-bar'),
     text = $('eval-text');
-  const finished = [...state.rows].reverse().find((r) => r.finished);
   const { human } = state;
+  const position = shownGame();
   bar.dataset.person = colourOf(human);
-  if (!finished || lineFromHere(finished.pv) === null) {
-    text.textContent = '—';
-    bar.style.setProperty('--share', '50%');
-    bar.setAttribute('aria-valuenow', '50');
-    bar.setAttribute('aria-valuetext', 'no evaluation yet');
-    return;
-  }
-  const { score } = finished;
+  const show = (words, share) => {
+    text.textContent = words;
+    const value = share === null ? 50 : Math.round(100 * share);
+    bar.style.setProperty('--share', `${value}%`);
+    bar.setAttribute('aria-valuenow', String(value));
+    bar.setAttribute('aria-valuetext', share === null ? `${words}; no evaluation yet` : words);
+  };
+  const decidedFor = (winner) => (winner === human ? 1 : 0);
+  if (position.five)
+    return show(`${capitalised(colourOf(position.winner))} has won`, decidedFor(position.winner));
+  if (position.over) return show('A draw', 0.5);
+  const decided = decisiveFour(position);
+  if (decided && decided.winner !== null) return show(decided.text, decidedFor(decided.winner));
+  const steady = steadyOfSearch();
+  if (!steady) return show(decided ? decided.text : '—', null);
+  const { score, depth } = steady;
   const player = state.search.player;
-  let share;
-  if (score === 'win' || score === 'loss')
-    share = (score === 'win') === (player === human) ? 100 : 0;
-  else share = 50 + 50 * Math.tanh(((player === human ? 1 : -1) * Number(score)) / 600);
-  share = Math.round(share);
-  text.textContent = `${shortScore(score, player)} (depth ${finished.depth})`;
-  bar.style.setProperty('--share', `${share}%`);
-  bar.setAttribute('aria-valuenow', String(share));
-  bar.setAttribute('aria-valuetext', text.textContent);
+  const chance = winChance(score);
+  const personChance = player === human ? chance : 1 - chance;
+  let words = verdict(score, player);
+  if (score === 'win' || score === 'loss') {
+    const newest = [...state.rows].reverse().find((r) => r.finished);
+    const line = lineFromHere(newest.pv).map((m) => squareName(m, position.size));
+    if (line.length > 0) words += `: ${line.join(' ')}`;
+  } else {
+    // The share is the favoured side's; "about even" names that side.
+    const ahead = chance >= 0.5 ? player : 1 - player;
+    const share = `${Math.round(100 * Math.max(chance, 1 - chance))}%`;
+    words += words === 'About even' ? ` (${capitalised(colourOf(ahead))} ${share})` : ` (${share})`;
+  }
+  if (decided) words = `${decided.text}. ${words}`;
+  show(`${words} · depth ${depth}`, personChance);
+}
+
+// The search's steady value when its lines lead through the position shown, or null.
+function steadyOfSearch() {
+  if (!state.search) return null;
+  const newest = [...state.rows].reverse().find((r) => r.finished);
+  if (!newest || lineFromHere(newest.pv) === null) return null;
+  return steadyValue(state.rows);
 }
 
 function showRows() {
@@ -554,14 +608,32 @@ function undo() {
   refresh();
 }
 
+// A hint is said in the status line. A deeper analysis of the same position stays: its move
+// is the hint, and the quick search's move is named when it differs.
 async function hint() {
   const { game } = state;
   if (!personMayPlay() || shown() !== game.moves.length) return;
+  const newestOf = (rows) => [...rows].reverse().find((r) => r.finished);
+  const kept = searchIsHere()
+    ? { search: state.search, rows: state.rows, candidates: state.candidates }
+    : null;
+  const keptBest = kept && newestOf(kept.rows);
   const move = await ask('hint', state.human);
-  if (move && game === state.game) {
+  if (!move || game !== state.game) return refresh();
+  const name = (m) => squareName(m, game.size);
+  const quick = newestOf(state.rows);
+  if (keptBest && keptBest.depth > (quick?.depth ?? 0)) {
+    Object.assign(state, kept);
+    state.hint = keptBest.move;
+    const same = keptBest.move.x === move.x && keptBest.move.y === move.y;
+    state.said =
+      `Hint: ${name(keptBest.move)} (the analysis at depth ${keptBest.depth}` +
+      `${same ? '' : `; a quick search prefers ${name(move)}`}). `;
+  } else {
     state.hint = move;
-    state.hintFor = game.moves.length;
+    state.said = `Hint: ${name(move)}. `;
   }
+  state.hintFor = game.moves.length;
   refresh();
 }
 
@@ -622,6 +694,7 @@ function save() {
     time: state.moveTimeMs,
     numbers: $('numbers').checked,
     candidates: $('candidates').checked,
+    threats: $('threats').checked,
   };
   try {
     localStorage.setItem(KEPT, JSON.stringify(kept));
@@ -645,6 +718,7 @@ function restore() {
       $('time').value = String(kept.time);
     $('numbers').checked = Boolean(kept.numbers);
     $('candidates').checked = kept.candidates !== false;
+    $('threats').checked = Boolean(kept.threats);
   }
   readSettings();
   const linked = location.hash ? gameFromLink(location.hash) : null;
@@ -701,6 +775,7 @@ $('back').addEventListener('click', () => goTo(shown() - 1));
 $('forward').addEventListener('click', () => goTo(shown() + 1));
 $('numbers').addEventListener('change', refresh);
 $('candidates').addEventListener('change', refresh);
+$('threats').addEventListener('change', refresh);
 $('setup').addEventListener('click', setUp);
 $('copy').addEventListener('click', () => copyText($('record').value, 'Copied.'));
 $('link').addEventListener('click', () => copyText(linkOf(), 'Link copied.'));

@@ -101,9 +101,10 @@ export class BoardView {
 
   // Draws a position: `moves` the stones in play order (the first black), `five` the winning
   // line or null, `numbers` whether stones show their move numbers, `hint` a square or null,
-  // `candidates` squares with a label, `ghost` a line of play drawn as numbered pale stones whose
-  // first is `ghostPlayer`'s, `forbidden` squares black may not play (a small cross each),
-  // `cursor` the keyboard cursor's square.
+  // `candidates` squares with a label and a title, `ghost` a line of play drawn as numbered pale
+  // stones whose first is `ghostPlayer`'s, `forbidden` squares black may not play (a small cross
+  // each), `threats` squares ringed by kind ('win', 'four' or 'three') with a title, `cursor`
+  // the keyboard cursor's square.
   draw({
     size,
     moves,
@@ -114,6 +115,7 @@ export class BoardView {
     ghost,
     ghostPlayer,
     forbidden = [],
+    threats = [],
     cursor,
   }) {
     if (!this.layers || this.layers.size !== size) this.drawGrid(size);
@@ -182,6 +184,20 @@ export class BoardView {
       );
       element('title', {}, cross).textContent = `${squareName(f, size)}: forbidden for black`;
     }
+    for (const t of threats) {
+      const ring = element(
+        'circle',
+        {
+          class: `threat ${t.kind}`,
+          'data-name': squareName(t, size),
+          cx: pointX(t.x),
+          cy: pointY(t.y),
+          r: CELL * 0.3,
+        },
+        marks,
+      );
+      element('title', {}, ring).textContent = t.title;
+    }
     if (hint)
       element(
         'circle',
@@ -189,9 +205,14 @@ export class BoardView {
         marks,
       );
     candidates.forEach((c, i) => {
-      const g = element('g', { class: `candidate${i === 0 ? ' first' : ''}` }, marks);
+      const g = element(
+        'g',
+        { class: `candidate${i === 0 ? ' first' : ''}`, 'data-name': squareName(c, size) },
+        marks,
+      );
       element('circle', { cx: pointX(c.x), cy: pointY(c.y), r: CELL * 0.36 }, g);
       element('text', { x: pointX(c.x), y: pointY(c.y) }, g).textContent = c.label;
+      element('title', {}, g).textContent = c.title;
     });
     (ghost || []).forEach((m, i) => {
       const colour = colourOf((ghostPlayer + i) % 2);

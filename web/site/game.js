@@ -14,6 +14,8 @@ export function squareName(square, size) {
 // The colour of a player's stones: the first mover plays black.
 export const colourOf = (player) => (player === 0 ? 'black' : 'white');
 
+export const capitalised = (word) => word[0].toUpperCase() + word.slice(1);
+
 export function columnName(x) {
   return LETTERS[x];
 }
@@ -234,6 +236,64 @@ export class Game {
     }
     this.kept = { key, points };
     return points;
+  }
+
+  // The line `player` would win with by a stone on the empty square (a five under the rule,
+  // never on a forbidden point of black's), or null.
+  fiveAt(square, player) {
+    const { x, y } = square;
+    if (this.stoneAt(x, y) >= 0) return null;
+    this.board[y * this.size + x] = player;
+    const five = fiveThrough(square, this.size, (cx, cy) => this.stoneAt(cx, cy), this.rule);
+    this.board[y * this.size + x] = -1;
+    return five;
+  }
+
+  // The threats of `player` in the position: `fives`, the empty squares where its next stone
+  // wins (a four: the other side must take one of them), and `openFours`, the squares where its
+  // next stone makes two winning squares on a line through it (an open three: the squares that
+  // answer it). Kept for the position.
+  threatsOf(player) {
+    const key = `${player} ${this.moves.map((m) => `${m.x},${m.y}`).join(' ')}`;
+    if (this.threatsKept?.key === key) return this.threatsKept.threats;
+    const fives = [],
+      openFours = [];
+    const inside = (x, y) => x >= 0 && y >= 0 && x < this.size && y < this.size;
+    const renjuBlack = player === 0 && this.rule === 'renju';
+    if (!this.over) {
+      for (let y = 0; y < this.size; ++y) {
+        for (let x = 0; x < this.size; ++x) {
+          if (this.stoneAt(x, y) >= 0) continue;
+          if (this.fiveAt({ x, y }, player)) {
+            fives.push({ x, y });
+            continue;
+          }
+          if (renjuBlack && this.forbiddenForBlackAt({ x, y })) continue;
+          this.board[y * this.size + x] = player;
+          const open = DIRECTIONS.some(([dx, dy]) => {
+            let wins = 0;
+            for (let k = -4; k <= 4; ++k) {
+              const ex = x + k * dx,
+                ey = y + k * dy;
+              if (k === 0 || !inside(ex, ey)) continue;
+              const five = this.fiveAt({ x: ex, y: ey }, player);
+              if (five?.some((s) => s.x === x && s.y === y)) ++wins;
+            }
+            return wins >= 2;
+          });
+          this.board[y * this.size + x] = -1;
+          if (open) openFours.push({ x, y });
+        }
+      }
+    }
+    const threats = { fives, openFours };
+    this.threatsKept = { key, threats };
+    return threats;
+  }
+
+  // Renju: whether black may not play the empty square, whoever is to move.
+  forbiddenForBlackAt(square) {
+    return forbiddenForBlack(square.x, square.y, this.size, (x, y) => this.stoneAt(x, y));
   }
 
   play(square) {

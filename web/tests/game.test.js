@@ -165,3 +165,22 @@ test('renju forbids black a double three, a double four and an overline, never a
   assert.equal(names(at('c11 a1 d11 a3 e11 a5 g11 o15')), ''); // f11 makes exactly five
   assert.ok(!at('h9 a1 g8 a3 j8 a5 h7 a7').canPlay({ x: 7, y: 7 }), 'h8 cannot be played');
 });
+
+test("a side's threats: the squares that win at once, and those that make an open four", () => {
+  const names = (squares) => squares.map((p) => squareName(p, 15)).join(' ');
+  for (const [record, rule, fives, openFours] of [
+    ['h8 a1 i8 a3 j8 a5', 'freestyle', '', 'g8 k8'], // an open three
+    ['h8 a1 i8 a3 j8 a5 k8 a7', 'freestyle', 'g8 l8', ''], // an open four
+    ['h8 g8 i8 a3 j8 a5 k8', 'freestyle', 'l8', ''], // a four blocked at one end
+    ['h8 a1 i8 a3 j8 a5 l8 a7 m8', 'freestyle', 'k8', 'g8'], // k8 makes six; g8 adds f8
+    ['h8 a1 i8 a3 j8 a5 l8 a7 m8', 'standard', '', ''], // a six wins nothing
+    ['f8 a1 h8 a3 i8 a5 j8', 'freestyle', 'g8', 'k8'], // a broken four and its open four
+  ]) {
+    const game = new Game(15, rule);
+    for (const w of record.split(' '))
+      game.play({ x: w.charCodeAt(0) - 97, y: 15 - Number(w.slice(1)) });
+    const threats = game.threatsOf(0);
+    assert.equal(names(threats.fives), fives, `${record} under ${rule}: fives`);
+    assert.equal(names(threats.openFours), openFours, `${record} under ${rule}: open fours`);
+  }
+});

@@ -316,7 +316,7 @@ test('Analyse shows lines of play live, never plays, and Stop keeps them; a line
   await page.waitForFunction(() => document.querySelectorAll('#board .candidate').length > 0);
   assert.match(
     await page.locator('#eval-text').textContent(),
-    /^([+-]?\d+\.\d|Black wins|White wins) \(depth \d+\)$/,
+    /^(About even \((Black|White) \d+%\)|(Black|White) is (winning|clearly better|better) \(\d+%\)) · depth \d+$|forced win/,
   );
   await page.click('#analyse');
   await waitForStatus(/^Your move/);
@@ -626,5 +626,110 @@ test("Rules: renju marks black's forbidden points and refuses them; standard pla
   await waitForStones(12, 3000);
   assert.doesNotMatch(await status(), /win/);
   assert.equal(await page.locator('#board .five').count(), 0);
+  assert.deepEqual(errors, []);
+});
+
+// The evaluation's words and bar in the positions a four decides, with the squares marked: the
+// person (black) to move each time, with no search asked for.
+test('a four to make or to block is said in words, marked on the board, and decides the bar', async () => {
+  await openPage();
+  for (const [moves, words, kind, squares, share] of [
+    ['h8 a15 h9 b15 a1 c15 a3 d15', 'White has a four: block e15', 'four', ['e15'], '50'],
+    [
+      'a1 h8 a3 h9 a5 h10 c3 h11',
+      'White has two squares to win; White wins',
+      'four',
+      ['h12', 'h7'],
+      '0',
+    ],
+    ['h8 a15 h9 b15 h10 c15 h11 a1', 'Black wins with h12', 'win', ['h12'], '100'],
+  ]) {
+    await setUp(moves);
+    await waitForStatus(/^Set up|Your move/);
+    assert.equal(await page.locator('#eval-text').textContent(), words, moves);
+    assert.equal(
+      await page.getByRole('meter', { name: 'Evaluation' }).getAttribute('aria-valuenow'),
+      share,
+      moves,
+    );
+    const marked = await page
+      .locator(`#board .threat.${kind}`)
+      .evaluateAll((rings) => rings.map((r) => r.dataset.name).sort());
+    assert.deepEqual(marked, [...squares].sort(), moves);
+    if (kind === 'win') await page.screenshot({ path: join(shots, 'four-to-win.png') });
+  }
+  await page.click('#hint');
+  await waitForStatus(/^Hint: h12\. Your move/);
+  assert.equal(await page.locator('#board .hint').count(), 1);
+  assert.deepEqual(errors, []);
+});
+
+test('Show threats marks the open three of the side that moved and the squares that answer it', async () => {
+  await openPage();
+  await setUp('a1 h8 a3 h9 c5 h10');
+  await waitForStatus(/Your move/);
+  assert.equal(await page.locator('#board .threat').count(), 0, 'off by default');
+  await page.getByLabel('Show threats').check();
+  const answers = await page
+    .locator('#board .threat.three')
+    .evaluateAll((rings) => rings.map((r) => r.dataset.name).sort());
+  assert.deepEqual(answers, ['h11', 'h7']);
+  assert.match(
+    await page.locator('#board .threat.three title').first().textContent(),
+    /answers White's three/,
+  );
+  await page.screenshot({ path: join(shots, 'show-threats.png') });
+  await page.reload();
+  await ready();
+  assert.ok(await page.getByLabel('Show threats').isChecked(), 'kept over a reload');
+  assert.deepEqual(errors, []);
+});
+
+test('a quick hint keeps a deeper analysis of the position; candidates are ranked in labels that fit', async () => {
+  await openPage({ width: 390, height: 844 }, { hasTouch: true, isMobile: true });
+  await setUp('h8 i9 h9 h10 g10 j8');
+  await waitForStatus(/Your move/);
+  await page.click('#analyse');
+  const deepest = () =>
+    page.evaluate(() =>
+      Math.max(
+        0,
+        ...[...document.querySelectorAll('#analysis tbody tr')].map((r) =>
+          Number(r.cells[0].textContent),
+        ),
+      ),
+    );
+  await page.waitForFunction(
+    () => /depth (1[1-9]|20)$/.test(document.getElementById('eval-text').textContent),
+    null,
+    { timeout: 60000 },
+  );
+  await page.click('#analyse');
+  await waitForStatus(/^Your move/);
+  const depth = await deepest();
+  const labels = await page.locator('#board .candidate text').allTextContents();
+  assert.deepEqual(
+    labels,
+    labels.map((_, i) => String(i + 1)),
+    'ranks',
+  );
+  for (const candidate of await page.locator('#board .candidate').all()) {
+    const circle = await candidate.locator('circle').boundingBox();
+    const text = await candidate.locator('text').boundingBox();
+    assert.ok(
+      text.width < circle.width * 0.8,
+      `label ${text.width} px in a ${circle.width} px circle`,
+    );
+  }
+  const best = await page.locator('#board .candidate.first').getAttribute('data-name');
+  await page.click('#hint');
+  await waitForStatus(
+    new RegExp(
+      `^Hint: ${best} \\(the analysis at depth \\d+(; a quick search prefers \\w\\d+)?\\)\\. Your move`,
+    ),
+  );
+  assert.equal(await deepest(), depth, 'the deeper lines stay');
+  assert.equal(await page.locator('#board .hint').count(), 1);
+  await page.screenshot({ path: join(shots, 'hint-after-analysis-phone.png') });
   assert.deepEqual(errors, []);
 });

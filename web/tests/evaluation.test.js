@@ -1,0 +1,79 @@
+// The words and numbers the page shows for a search: the steady value, the win chance, the
+// words, and the positions a four decides.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { WIN_OFFSET, decisiveFour, steadyValue, verdict, winChance } from '../site/evaluation.js';
+import { gameFromRecord } from '../site/game.js';
+
+const row = (depth, score, finished = true) => ({ depth, score: String(score), finished });
+
+test('the steady value is the mean of the two newest finished depths; a proof stands alone', () => {
+  for (const [rows, expected, why] of [
+    [[], null, 'no depth finished'],
+    [[row(1, 40)], { score: 40, depth: 1 }, 'one depth alone'],
+    [[row(7, 600), row(8, -100)], { score: 250, depth: 8 }, 'two depths'],
+    [[row(7, 600), row(8, -100), row(9, 900, false)], { score: 250, depth: 8 }, 'unfinished'],
+    [[row(5, 300), row(7, -100)], { score: -100, depth: 7 }, 'a depth missing between them'],
+    [[row(6, 'win'), row(7, 80)], { score: 80, depth: 7 }, 'a proof before a value'],
+    [[row(6, 120), row(7, 'loss')], { score: 'loss', depth: 7 }, 'a proof at the newest depth'],
+  ])
+    assert.deepEqual(steadyValue(rows), expected, why);
+});
+
+test('the win chance rises with the score, is even at the offset, and words follow it', () => {
+  assert.equal(winChance(WIN_OFFSET), 0.5);
+  assert.equal(winChance('win'), 1);
+  assert.equal(winChance('loss'), 0);
+  const scores = [-3000, -800, -200, 0, 150, 300, 800, 3000];
+  const chances = scores.map(winChance);
+  chances
+    .slice(1)
+    .forEach((c, i) => assert.ok(c > chances[i], `${scores[i + 1]} over ${scores[i]}`));
+  for (const [score, player, words] of [
+    [WIN_OFFSET, 0, 'About even'],
+    [3000, 0, 'Black is winning'],
+    [-3000, 0, 'White is winning'],
+    [-3000, 1, 'Black is winning'],
+    [WIN_OFFSET + 700, 1, 'White is clearly better'],
+    [WIN_OFFSET - 250, 1, 'Black is better'],
+    ['win', 1, 'White has a forced win'],
+    ['loss', 1, 'Black has a forced win'],
+  ])
+    assert.equal(verdict(score, player), words, `${score} for ${player}`);
+});
+
+test('a four decides the words: to win, to block, or lost to two; renju counts a forbidden block', () => {
+  for (const [record, rule, expected] of [
+    [
+      'h8 a15 h9 b15 h10 c15 h11',
+      'freestyle',
+      ['Black has two squares to win; Black wins', 0, 'h12 h7'],
+    ],
+    ['h8 a15 h9 b15 h10 c15 h11 a1', 'freestyle', ['Black wins with h12', 0, 'h12']],
+    ['h8 a15 h9 b15 a1 c15 a3 d15', 'freestyle', ['White has a four: block e15', null, 'e15']],
+    [
+      'a1 h8 a3 h9 a5 h10 c3 h11',
+      'freestyle',
+      ['White has two squares to win; White wins', 1, 'h12 h7'],
+    ],
+    ['h8 a1 i8 a3', 'freestyle', 'none'],
+    // White's four is closed at j12 and ends on j7, a double three of black's: no block.
+    [
+      'h7 j8 i7 j9 i8 j10 j12 j11 h9 a1',
+      'renju',
+      ['White has a four: j7 is forbidden; White wins', 1, 'j7'],
+    ],
+  ]) {
+    const { game, error } = gameFromRecord(record, 15, rule);
+    assert.equal(error, undefined, record);
+    const got = decisiveFour(game);
+    if (expected === 'none') {
+      assert.equal(got, null, record);
+      continue;
+    }
+    const [text, winner, squares] = expected;
+    assert.equal(got.text, text, record);
+    assert.equal(got.winner, winner, record);
+    assert.equal(got.squares.map((s) => `${'abcdefghijklmno'[s.x]}${15 - s.y}`).join(' '), squares);
+  }
+});
