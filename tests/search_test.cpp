@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "board/board_check.h"
@@ -478,10 +479,11 @@ TEST_F(SearchTest, DeeperThanTheCapWhileTimeAllows) {
     searchProgress = nullptr;
 }
 
-// The line of play of a report follows the caches: its second move is the best-move table's for
-// the position after the first where it holds one, and otherwise leads to the child whose exact
-// value is the position's (the root's score, from the other side: the same number); a line that
-// proves nothing is no longer than its depth. Over positions and depths.
+// The line of play of a report follows the caches: a move is the one of the position's exact
+// value where the position's entry is exact (leading to the child whose exact value is the
+// position's, from the other side), else the best-move table's, else the one to the child
+// searched to the iteration's depth less its plies; past the iteration's depth only a proof's
+// or a table's. Over positions and depths.
 TEST_F(SearchTest, TheLineOfPlayFollowsTheCaches) {
     int checked = 0;
     const std::vector<std::vector<std::string>> positions = {
@@ -507,21 +509,27 @@ TEST_F(SearchTest, TheLineOfPlayFollowsTheCaches) {
             ASSERT_FALSE(last.line.empty());
             EXPECT_TRUE(last.line[0] == last.best);
             if (isProof(last.score)) continue;
-            // Move i of the line (i >= 1), after the moves before it: past the iteration's depth
-            // only in a proven position; else the best-move table's, or the one to a child
-            // searched to the iteration's depth less i plies.
+            // Move i of the line (i >= 1), after the moves before it.
             make(*b, last.line[0], b->sideToMove);
             for (size_t i = 1; i < last.line.size(); ++i) {
                 const std::optional<Move> best = findBestMove(b->hash);
+                const std::optional<Move> exact = findLineMove(b->hash);
                 const std::optional<CacheEntry> here = probeEntry(b->hash);
                 const bool proven = here && here->kind == Proven;
+                const bool byExact = exact && (!here || here->kind == Exact || !best);
                 if (i >= static_cast<size_t>(depth)) {
-                    EXPECT_TRUE(proven) << "depth " << depth << " move " << i;
+                    EXPECT_TRUE(proven || exact || best) << "depth " << depth << " move " << i;
                 }
                 make(*b, last.line[i], b->sideToMove);
                 const std::optional<CacheEntry> entry = probeEntry(b->hash);
                 if (proven) {
                     // A child that keeps the proof.
+                } else if (byExact) {
+                    EXPECT_TRUE(last.line[i] == *exact) << "depth " << depth << " move " << i;
+                    if (here && here->kind == Exact && entry && entry->kind == Exact &&
+                        entry->depth + 1 == here->depth) {
+                        EXPECT_EQ(entry->score, -here->score) << "depth " << depth << " move " << i;
+                    }
                 } else if (best) {
                     EXPECT_TRUE(last.line[i] == *best) << "depth " << depth << " move " << i;
                 } else {
@@ -559,5 +567,26 @@ TEST_F(SearchTest, TheReportChangesNothing) {
         }
         EXPECT_TRUE(moves[0] == moves[1]);
         EXPECT_EQ(nodes[0], nodes[1]);
+    }
+}
+
+// The memory guard empties the caches in the middle of an iteration and leaves the moves of the
+// exact values: a deeper report still shows the line to the depth it searched, or to where the
+// game is decided. 4 MiB of caches empty several times on the way to depth 10.
+TEST_F(SearchTest, TheLineOfPlayOutlastsTheCachesEmptiedByTheGuard) {
+    auto b = boardFromRows(15, Opening);
+    EngineSettings.depthLimit = 10;
+    EngineSettings.cacheLimitBytes = int64_t{4} << 20;
+    setTurnTimeout(60000);
+    std::vector<SearchProgress> reports;
+    searchProgress = [&](const SearchProgress& p) {
+        if (p.finished) reports.push_back(p);
+    };
+    think(*b);
+    searchProgress = nullptr;
+    ASSERT_EQ(reports.size(), 10u);
+    for (const SearchProgress& r : reports) {
+        if (isProof(r.score)) continue;
+        EXPECT_GE(r.line.size(), static_cast<size_t>(r.depth)) << "depth " << r.depth;
     }
 }

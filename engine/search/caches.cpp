@@ -81,6 +81,7 @@ private:
 FlatHashMap<CacheEntry, 8> TranspositionTable;
 MoveListMap MoveListCache[MoveListMaps];
 FlatHashMap<Move, 8> BestMoveTable;
+FlatHashMap<Move, 8> LineMoveTable;
 
 // Clock reading of the last check; the first reading is always checked.
 int64_t lastGuardReading = INT64_MIN / 2;
@@ -105,6 +106,15 @@ void storeBestMove(PositionHash h, Move m) { BestMoveTable.store(h, m); }
 
 void eraseBestMove(PositionHash h) { BestMoveTable.erase(h); }
 
+std::optional<Move> findLineMove(PositionHash h) {
+    const Move* m = LineMoveTable.find(h);
+    return m ? std::optional<Move>(*m) : std::nullopt;
+}
+
+void storeLineMove(PositionHash h, Move m) { LineMoveTable.store(h, m); }
+
+void clearLineMoves() { LineMoveTable.clear(); }
+
 bool findMoveList(int moveNumber, PositionHash h, MoveList& out) {
     if (moveNumber < 0 || moveNumber >= MoveListMaps) return false;
     return MoveListCache[moveNumber].find(h, out);
@@ -121,15 +131,24 @@ void clearMoveLists(int first, int last) {
     for (int i = first; i <= last; ++i) MoveListCache[i].clear();
 }
 
-void clearAllCaches() {
+namespace {
+
+void clearSearchCaches() {
     clearMoveLists(0, MoveListMaps - 1);
     BestMoveTable.clear();
     TranspositionTable.clear();
 }
 
+}  // namespace
+
+void clearAllCaches() {
+    clearSearchCaches();
+    clearLineMoves();
+}
+
 void memoryGuard() {
     // A cache that was refused a block has reached the limit: it starts again empty.
-    if (takeRefusal() || residentReader() >= MemoryLimitBytes) clearAllCaches();
+    if (takeRefusal() || residentReader() >= MemoryLimitBytes) clearSearchCaches();
 }
 
 void memoryGuardAt(int64_t clockReading) {

@@ -49,6 +49,13 @@ std::optional<Move> findBestMove(PositionHash h);
 void storeBestMove(PositionHash h, Move m);
 void eraseBestMove(PositionHash h);
 
+// LineMoveTable: the move of the position's last exact value in the current request, for the
+// line of play the search reports (the search itself never reads it). The memory guard leaves
+// it: it holds a move per exact node, few against the other caches.
+std::optional<Move> findLineMove(PositionHash h);
+void storeLineMove(PositionHash h, Move m);
+void clearLineMoves();
+
 // MoveListCache: one map per move number (stones on the board). Move numbers of 400 and
 // above have no map: nothing is found and nothing is stored for them.
 bool findMoveList(int moveNumber, PositionHash h, MoveList& out);
@@ -58,7 +65,7 @@ void clearMoveLists(int first, int last);
 
 void clearAllCaches();
 
-// Empties every cache when the resident size has reached the limit.
+// Empties every cache but the line moves when the resident size has reached the limit.
 void memoryGuard();
 // The same from the node search, at most once every GuardIntervalMs of the clock (a reading
 // that goes back is checked at once).

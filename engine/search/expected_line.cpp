@@ -29,21 +29,27 @@ MoveList candidatesOf(Board& b) {
 }
 
 // The move the caches name for the side to move in a position the iteration searched to
-// `remaining` plies, when `more` moves may still join the line unproven; NoMove when they name
-// none.
+// `remaining` plies; past the iteration's depth (`more` false) only a proof's or a table's.
+// NoMove when they name none.
 Move knownMove(Board& b, int remaining, bool more) {
     // A proven position: a child that keeps the proof (for a won one, a child lost for the
     // opponent; for a lost one, the defence the search tried first).
-    if (const std::optional<CacheEntry> here = probeEntry(b.hash); here && here->kind == Proven) {
-        const int32_t wanted = here->score == WinScore ? LossScore : WinScore;
+    if (const std::optional<CacheEntry> proven = probeEntry(b.hash);
+        proven && proven->kind == Proven) {
+        const int32_t wanted = proven->score == WinScore ? LossScore : WinScore;
         for (const ScoredMove& c : candidatesOf(b)) {
             const std::optional<CacheEntry> child = entryAfter(b, c.move);
             if (child && child->kind == Proven && child->score == wanted) return c.move;
         }
     }
+    // The move of the position's exact value where that is what the caches hold of it, else
+    // the one that last made it fail high; past the iteration's depth too.
+    const std::optional<CacheEntry> here = probeEntry(b.hash);
+    const std::optional<Move> exact = findLineMove(b.hash);
+    const std::optional<Move> best = findBestMove(b.hash);
+    if (exact && playable(b, *exact) && (!here || here->kind == Exact || !best)) return *exact;
+    if (best && playable(b, *best)) return *best;
     if (!more || remaining <= 0) return NoMove;
-    if (const std::optional<Move> best = findBestMove(b.hash); best && playable(b, *best))
-        return *best;
 
     Move choice = NoMove;
     int64_t value = INT64_MIN;

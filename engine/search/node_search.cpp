@@ -109,6 +109,7 @@ Score searchNode(Board& b, Score alpha, Score beta, int depth) {
         // Only above alpha is the value exact: one equal to alpha came from a child that failed
         // high at its own edge, a bound.
         storeEntry(h, CacheEntry{Exact, d, best});
+        storeLineMove(h, bestMove);
     } else {
         storeEntry(h, CacheEntry{UpperBound, d, best});
         eraseBestMove(h);

@@ -95,6 +95,7 @@ private:
 SearchResult think(Board& b, int bestCount) {
     turnStartClock = clockMillis();
     searchAborted = false;
+    clearLineMoves();
     Request request{b, nodesSearched(), static_cast<size_t>(std::max(bestCount, 1))};
     SearchResult result;
 
