@@ -939,6 +939,40 @@ TEST_F(CommandLoopTest, YxnbestRanksMovesWithSearchedValues) {
     EXPECT_EQ(board().stoneCount(), 5) << "the best move is played";
 }
 
+// A choice margin (the levels below full strength) plays one of the four best moves whose values
+// are within the margin of the best, as yxnbest ranks them: each of them for some seed, the same
+// one for the same seed, and the best alone with no margin or when the best wins.
+TEST_F(CommandLoopTest, AChoiceMarginPlaysOneOfTheBestWithinIt) {
+    EngineSettings.leafThreatSearch = 0;  // values that do not depend on the window
+    const std::string stones = "8,8,1\n7,7,2\n8,6,1\n9,7,2\nDONE\n";
+    const std::string position = "BOARD\n" + stones;
+    const std::string won =
+        "BOARD\n7,7,1\n3,3,2\n7,8,1\n4,4,2\n7,9,1\n5,3,2\n7,10,1\n7,11,2\nDONE\n";
+    send("START 15\nINFO timeout_turn 60000\nINFO max_depth 2\n");
+    const Lines ranked = send("yxboard\n" + stones + "yxnbest 4\n");
+    ASSERT_EQ(ranked.size(), 5u);
+    const auto fieldAfter = [](const std::string& line, const std::string& word) {
+        const size_t at = line.find(" " + word + " ") + word.size() + 2;
+        return line.substr(at, line.find(' ', at) - at);
+    };
+    const int32_t best = std::stoi(fieldAfter(ranked[0], "score"));
+    for (const int32_t margin : {0, 40, 100000}) {
+        std::set<std::string> within, played;
+        for (int i = 0; i < 4; ++i)
+            if (std::stoi(fieldAfter(ranked[i], "score")) >= best - margin)
+                within.insert(fieldAfter(ranked[i], "move"));
+        send("INFO choice_margin " + std::to_string(margin) + "\n");
+        for (int seed = 1; seed <= 40; ++seed) {
+            const Lines first = send("INFO choice_seed " + std::to_string(seed) + "\n" + position);
+            ASSERT_EQ(first.size(), 1u);
+            EXPECT_EQ(send(position), first) << "seed " << seed;
+            played.insert(first[0]);
+        }
+        EXPECT_EQ(played, within) << "margin " << margin;
+        EXPECT_EQ(send(won), Lines{"7,6"}) << "margin " << margin;
+    }
+}
+
 // Swap2: three stones proposed around the centre; after three or five stones, SWAP when white
 // (the colour the engine would keep) stands worse, else white's move.
 TEST_F(CommandLoopTest, Swap2ChoosesByTheSearchValues) {

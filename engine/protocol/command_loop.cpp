@@ -12,6 +12,7 @@
 #include "search/stop.h"
 #include "search/swap2.h"
 #include "search/think.h"
+#include "search/variety.h"
 #include "shapes/forbidden.h"
 #include "shapes/rules.h"
 
@@ -170,10 +171,14 @@ private:
     }
 
     // The engine's move, played; with ranked above 1, the best moves with their values first.
+    // With a choice margin (a level below full strength) the move is one of the best few.
     void playEngineMove(int ranked = 1) {
-        const SearchResult r = searching([&] { return think(board(), ranked); });
+        const int32_t margin = ranked == 1 ? EngineSettings.choiceMargin : 0;
+        const SearchResult r =
+            searching([&] { return think(board(), margin > 0 ? VarietyChoices : ranked); });
         if (s_.ended_) return;
         if (r.move == NoMove) return reply("ERROR no empty square left");
+        const Move move = chooseWithinMargin(r, margin, EngineSettings.choiceSeed, board().hash);
         if (ranked > 1) {
             for (size_t i = 0; i < r.ranked.size() && i < static_cast<size_t>(ranked); ++i) {
                 const ScoredMove& m = r.ranked[i];
@@ -181,8 +186,8 @@ private:
                                      expectedLine(board(), m.move, r.depth)));
             }
         }
-        make(board(), r.move, board().sideToMove);
-        reply(squareText(r.move));
+        make(board(), move, board().sideToMove);
+        reply(squareText(move));
     }
 
     // A new game of width x height; only square boards of the sizes a board holds are played.
@@ -419,6 +424,10 @@ private:
         } else if (key == "hash_size") {
             if (value(INT64_MIN, INT64_MAX / 1024))
                 s.cacheLimitBytes = std::max<int64_t>(v, 0) * 1024;
+        } else if (key == "choice_margin") {
+            if (value(min32, max32)) s.choiceMargin = std::max<int32_t>(static_cast<int32_t>(v), 0);
+        } else if (key == "choice_seed") {
+            if (value(INT64_MIN, INT64_MAX)) s.choiceSeed = static_cast<uint64_t>(v);
         } else if (key == "folder") {
             // A path may hold blanks: it is the rest of the line.
             std::string folder;

@@ -24,6 +24,10 @@ struct Settings {
     int32_t rule = 0;             // INFO rule as the manager sent it
     int64_t cacheLimitBytes = 0;  // INFO hash_size: what the caches may hold; 0 no limit of its own
     int64_t maxMemoryBytes = 0;   // INFO max_memory: what the process may take; 0 no limit
+    // INFO choice_margin and choice_seed: the levels below full strength choose among the best
+    // moves within this margin of the best value (0: the best alone), by this seed.
+    int32_t choiceMargin = 0;
+    uint64_t choiceSeed = 0;
 };
 
 // The deepest iteration INFO max_depth may ask for.

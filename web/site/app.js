@@ -449,6 +449,7 @@ async function ask(task, player) {
     time,
     level,
     RULES[game.rule].info,
+    game.seed,
   );
   refresh();
   try {
@@ -691,6 +692,8 @@ function save() {
     moves: game.moves,
     human: state.human,
     level: state.level,
+    ladder: LEVELS.length,
+    seed: game.seed,
     time: state.moveTimeMs,
     numbers: $('numbers').checked,
     candidates: $('candidates').checked,
@@ -713,7 +716,9 @@ function restore() {
     kept = null;
   }
   if (kept) {
-    if (LEVELS[kept.level - 1]) $('level').value = String(kept.level);
+    // Kept before the ladder had five levels: 1, 2, 3 and 4 are now 1, 3, 4 and 5.
+    const level = kept.ladder ? kept.level : [0, 1, 3, 4, 5][kept.level];
+    if (LEVELS[level - 1]) $('level').value = String(level);
     if ([...$('time').options].some((o) => o.value === String(kept.time)))
       $('time').value = String(kept.time);
     $('numbers').checked = Boolean(kept.numbers);
@@ -733,6 +738,7 @@ function restore() {
     Array.isArray(kept.moves)
   ) {
     state.game = gameFromMoves(kept.size, kept.moves, kept.rule);
+    if (Number.isInteger(kept.seed)) state.game.seed = kept.seed;
     state.human = kept.human === 1 ? 1 : 0;
   }
   $('size').value = String(state.game.size);

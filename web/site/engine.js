@@ -5,18 +5,20 @@
 
 export class Cancelled extends Error {}
 
-// The strength levels, weakest first: level 1 plays the best-looking square without a search,
-// the others search a few plies deep, and the last is the engine's full strength (the measured
-// ladder is in the README).
+// The strength levels, weakest first: each below full strength searches a few plies and plays
+// one of its best four moves within a margin of the best value (the engine's units), chosen by
+// the game's seed, so that games differ; the last is the engine's full strength and its own
+// move (the measured ladder is in the README).
 export const LEVELS = [
-  { maxDepth: 1, maxNode: 1 },
-  { maxDepth: 2, maxNode: 0 },
-  { maxDepth: 4, maxNode: 0 },
-  { maxDepth: 0, maxNode: 0 },
+  { maxDepth: 1, maxNode: 0, margin: 300 },
+  { maxDepth: 1, maxNode: 0, margin: 100 },
+  { maxDepth: 2, maxNode: 0, margin: 60 },
+  { maxDepth: 4, maxNode: 0, margin: 30 },
+  { maxDepth: 0, maxNode: 0, margin: 0 },
 ];
 
 // An analysis searches as deep as the engine goes, with no time limit, until it is stopped.
-export const ANALYSIS = { maxDepth: 30, maxNode: 0 };
+export const ANALYSIS = { maxDepth: 30, maxNode: 0, margin: 0 };
 const NO_LIMIT_MS = 2147483647;
 
 async function fetchAssets() {
@@ -76,9 +78,9 @@ export class Engine {
 
   // The engine's move for the side to move in a position given as moves in play order, the
   // engine playing `player` (0 the first mover, 1 the second), at a strength level (its INFO
-  // lines, see LEVELS), under a rule (INFO rule's value): a promise of {x, y}. moveTimeMs null
-  // searches without a time limit.
-  move(size, moves, player, moveTimeMs, level = LEVELS[LEVELS.length - 1], rule = 0) {
+  // lines, see LEVELS) with the game's seed, under a rule (INFO rule's value): a promise of
+  // {x, y}. moveTimeMs null searches without a time limit.
+  move(size, moves, player, moveTimeMs, level = LEVELS[LEVELS.length - 1], rule = 0, seed = 0) {
     if (this.current) this.cancel();
     const lines = moves.map((m, i) => `${m.x},${m.y},${i % 2 === player ? 1 : 2}`);
     const text = [
@@ -89,6 +91,8 @@ export class Engine {
       'INFO show_detail 2',
       `INFO max_depth ${level.maxDepth}`,
       `INFO max_node ${level.maxNode}`,
+      `INFO choice_margin ${level.margin}`,
+      `INFO choice_seed ${seed}`,
       'BOARD',
       ...lines,
       'DONE',

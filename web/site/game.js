@@ -179,6 +179,8 @@ export class Game {
     this.moves = [];
     this.board = new Int8Array(size * size).fill(-1);
     this.five = null; // the winning line, once there is one
+    // What the engine's levels below full strength choose their moves by: one per game.
+    this.seed = crypto.getRandomValues(new Uint32Array(1))[0];
   }
 
   stoneAt(x, y) {

@@ -103,7 +103,7 @@ async function newGame({
   size = '15',
   first = 'you',
   time = '500',
-  level = '4',
+  level = '5',
   rule = 'freestyle',
 } = {}) {
   await page.fill('#size', size);
@@ -159,7 +159,7 @@ test('a click places a stone; the engine answers in time and the status line say
 
 test('a level is chosen and kept; the newest analysis line starts with the move played', async () => {
   await openPage();
-  for (const level of ['2', '4']) {
+  for (const level of ['3', '5']) {
     await newGame({ level, time: '1000' });
     await point('h8').click();
     await waitForStones(2, 3000);
@@ -168,11 +168,14 @@ test('a level is chosen and kept; the newest analysis line starts with the move 
       '',
     );
     const newest = page.locator('#analysis tbody tr').first();
-    assert.equal(await newest.locator('td').nth(1).textContent(), played, `level ${level}`);
-    const line = (await newest.locator('td.line').textContent()).split(' ');
-    assert.equal(line[0], played, 'the line of play starts with the move played');
-    if (level === '2')
+    if (level === '5') {
+      // Full strength plays its search's move.
+      assert.equal(await newest.locator('td').nth(1).textContent(), played, `level ${level}`);
+      const line = (await newest.locator('td.line').textContent()).split(' ');
+      assert.equal(line[0], played, 'the line of play starts with the move played');
+    } else {
       assert.equal(await page.locator('#analysis tbody tr').count(), 2, 'depths 1 and 2 only');
+    }
   }
   await page.selectOption('#level', '3');
   await page.reload();
@@ -731,5 +734,18 @@ test('a quick hint keeps a deeper analysis of the position; candidates are ranke
   assert.equal(await deepest(), depth, 'the deeper lines stay');
   assert.equal(await page.locator('#board .hint').count(), 1);
   await page.screenshot({ path: join(shots, 'hint-after-analysis-phone.png') });
+  assert.deepEqual(errors, []);
+});
+
+test('the levels below full strength vary their moves from game to game', async () => {
+  await openPage();
+  const replies = new Set();
+  for (let game = 0; game < 8 && replies.size < 2; ++game) {
+    await newGame({ level: '1', time: '500' });
+    await point('h8').click();
+    await waitForStones(2, 3000);
+    replies.add(await record());
+  }
+  assert.ok(replies.size >= 2, `replies to h8 in new games: ${[...replies].join(', ')}`);
   assert.deepEqual(errors, []);
 });
