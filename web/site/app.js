@@ -42,6 +42,7 @@ const state = {
   candidates: [], // the best root moves of its last finished iteration
   pending: null, // a candidates line waiting for its depth line
   ghost: null, // a line of play drawn on the board
+  marked: null, // with Confirm moves, the square a first click marked
   cursor: { x: 7, y: 7 },
   said: '', // what the engine last did, for the status line
   ready: false,
@@ -82,7 +83,7 @@ function drawMarks() {
   const count = shown();
   const atEnd = count === game.moves.length;
   const here = searchIsHere();
-  const ghost = state.ghost ? lineFromHere(state.ghost) : null;
+  const ghost = state.ghost && boardInView() ? lineFromHere(state.ghost) : null;
   const forbidden = ghost ? [] : shownGame().forbiddenPoints();
   const ordinal = ['best', '2nd', '3rd', '4th', '5th'];
   view.draw({
@@ -167,6 +168,13 @@ function forbiddenAt(square) {
   return shownGame().forbidden(square);
 }
 
+// Whether most of the board is on the screen: ghost stones are drawn only there.
+function boardInView() {
+  const box = board.getBoundingClientRect();
+  const visible = Math.min(box.bottom, window.innerHeight) - Math.max(box.top, 0);
+  return box.height > 0 && visible >= box.height / 2;
+}
+
 function searchIsHere() {
   return state.search !== null && state.search.moves === shown() && state.rows.length > 0;
 }
@@ -249,18 +257,22 @@ function steadyOfSearch() {
 
 function showRows() {
   analysisBody.replaceChildren();
+  const newest = state.rows[state.rows.length - 1];
+  $('rate').textContent =
+    newest && newest.ms > 0
+      ? `${Math.round((newest.nodes * 1000) / newest.ms).toLocaleString('en')} nodes a second, ` +
+        `${newest.nodes.toLocaleString('en')} nodes in ${(newest.ms / 1000).toFixed(1)} s`
+      : '';
   if (!state.search) return;
   const n = state.game.size;
   // Newest first: the top line is the search as it stands.
   for (const r of [...state.rows].reverse()) {
     const row = document.createElement('tr');
     row.tabIndex = 0;
-    const rate = r.ms > 0 ? Math.round((r.nodes * 1000) / r.ms).toLocaleString('en') : '—';
     const cells = [
       String(r.depth),
       squareName(r.move, n),
       shortScore(r.score, state.search.player),
-      rate,
       r.pv.map((m) => squareName(m, n)).join(' '),
     ];
     for (const cell of cells) row.appendChild(document.createElement('td')).textContent = cell;
@@ -269,15 +281,21 @@ function showRows() {
       state.ghost = r.pv;
       drawMarks();
     };
+    // On a small screen the board may be scrolled away: a line tapped brings it back.
+    row.addEventListener('click', () => {
+      if (!boardInView()) board.scrollIntoView({ block: 'center' });
+      draw();
+    });
     const clear = () => {
       if (state.ghost === r.pv) {
         state.ghost = null;
         drawMarks();
       }
     };
-    row.addEventListener('mouseenter', draw);
+    // A mouse shows the line while over the row; a touch shows it until another is touched.
+    row.addEventListener('pointerenter', (e) => e.pointerType === 'mouse' && draw());
     row.addEventListener('focus', draw);
-    row.addEventListener('mouseleave', clear);
+    row.addEventListener('pointerleave', (e) => e.pointerType === 'mouse' && clear());
     row.addEventListener('blur', clear);
     analysisBody.appendChild(row);
   }
@@ -354,6 +372,7 @@ function undoTarget() {
 function refresh() {
   const { game } = state;
   drawMarks();
+  state.marked = null;
   view.preview(null);
   $('record').value = game.record();
   document.body.classList.toggle('thinking', state.task !== null);
@@ -497,15 +516,27 @@ function play(square) {
   engineTurn();
 }
 
+// With Confirm moves on, a first click or tap marks the square and a second one there plays it.
 function onBoardClick(event) {
   const square = view.pointAt(event.clientX, event.clientY);
   if (!square) return;
   state.cursor = square;
+  if ($('confirm').checked && canPlayAt(square)) {
+    const marked = state.marked;
+    if (!marked || marked.x !== square.x || marked.y !== square.y) {
+      state.marked = square;
+      view.preview(square, state.human);
+      statusLine.textContent = `${squareName(square, state.game.size)}: tap it again to play, or another square.`;
+      return;
+    }
+  }
+  state.marked = null;
   play(square);
 }
 
 function onBoardHover(event) {
   if (event.pointerType && event.pointerType !== 'mouse') return;
+  if (state.marked) return;
   const square = view.pointAt(event.clientX, event.clientY);
   view.preview(square && canPlayAt(square) ? square : null, state.human);
 }
@@ -698,6 +729,7 @@ function save() {
     numbers: $('numbers').checked,
     candidates: $('candidates').checked,
     threats: $('threats').checked,
+    confirm: $('confirm').checked,
   };
   try {
     localStorage.setItem(KEPT, JSON.stringify(kept));
@@ -724,6 +756,7 @@ function restore() {
     $('numbers').checked = Boolean(kept.numbers);
     $('candidates').checked = kept.candidates !== false;
     $('threats').checked = Boolean(kept.threats);
+    $('confirm').checked = Boolean(kept.confirm);
   }
   readSettings();
   const linked = location.hash ? gameFromLink(location.hash) : null;
@@ -782,6 +815,7 @@ $('forward').addEventListener('click', () => goTo(shown() + 1));
 $('numbers').addEventListener('change', refresh);
 $('candidates').addEventListener('change', refresh);
 $('threats').addEventListener('change', refresh);
+$('confirm').addEventListener('change', refresh);
 $('setup').addEventListener('click', setUp);
 $('copy').addEventListener('click', () => copyText($('record').value, 'Copied.'));
 $('link').addEventListener('click', () => copyText(linkOf(), 'Link copied.'));
@@ -809,6 +843,17 @@ if ('serviceWorker' in navigator && location.protocol !== 'file:') {
     /* the page works without it */
   });
 }
+
+// On a phone the evaluation sits under the board, in view with it and the status line.
+const phone = window.matchMedia('(max-width: 760px)');
+function placeEvaluation() {
+  const evaluation = document.querySelector('.evaluation');
+  if (phone.matches) document.querySelector('.play').appendChild(evaluation);
+  else $('analysis').closest('.analysis-box').querySelector('h2').after(evaluation);
+}
+phone.addEventListener('change', placeEvaluation);
+placeEvaluation();
+window.addEventListener('scroll', () => state.ghost && drawMarks(), { passive: true });
 
 // The board sizes the engine plays, from the one place they are written.
 $('size').min = String(MIN_SIZE);

@@ -749,3 +749,76 @@ test('the levels below full strength vary their moves from game to game', async 
   assert.ok(replies.size >= 2, `replies to h8 in new games: ${[...replies].join(', ')}`);
   assert.deepEqual(errors, []);
 });
+
+test('on a phone the board, the status line and the evaluation share one view; a line tapped below brings the board back', async () => {
+  await openPage({ width: 390, height: 844 }, { hasTouch: true, isMobile: true });
+  await setUp('h8 i9 h9 h10');
+  await waitForStatus(/Your move/);
+  await page.click('#analyse');
+  await page.waitForFunction(
+    () => document.querySelectorAll('#analysis tbody tr').length >= 6,
+    null,
+    {
+      timeout: 20000,
+    },
+  );
+  await page.click('#analyse');
+  await waitForStatus(/^Your move/);
+  await page.evaluate(() => window.scrollTo(0, 0));
+  for (const part of ['#status', '#board', '#eval-bar', '#eval-text']) {
+    const box = await page.locator(part).boundingBox();
+    assert.ok(box.y >= 0 && box.y + box.height <= 844, `${part} at ${box.y} + ${box.height}`);
+  }
+  assert.match(await page.locator('#eval-text').textContent(), /depth \d+$/);
+  assert.ok(!(await page.locator('#keys').isVisible()), 'no keyboard note without a keyboard');
+  await page.screenshot({ path: join(shots, 'phone-evaluation.png') });
+  const row = page.locator('#analysis tbody tr').first();
+  await row.scrollIntoViewIfNeeded();
+  const board = await page.locator('#board').boundingBox();
+  assert.ok(board.y + board.height / 2 < 0, 'the board is scrolled away');
+  await row.tap();
+  await page.waitForFunction(() => document.querySelectorAll('#board .ghost').length > 0);
+  const back = await page.locator('#board').boundingBox();
+  assert.ok(back.y >= -back.height / 2 && back.y + back.height / 2 <= 844, `board at ${back.y}`);
+  assert.deepEqual(errors, []);
+});
+
+test('Confirm moves: a first tap marks the square, a second one there plays it', async () => {
+  await openPage({ width: 390, height: 844 }, { hasTouch: true, isMobile: true });
+  await page.getByLabel('Confirm moves').check();
+  await point('h8').tap();
+  await waitForStatus(/^h8: tap it again to play/);
+  await point('g7').tap();
+  await waitForStatus(/^g7: tap it again to play/);
+  assert.equal(await stones(), 0, 'nothing played yet');
+  await point('g7').tap();
+  await waitForStones(2, 3000);
+  assert.match(await record(), /^g7 /);
+  assert.deepEqual(errors, []);
+});
+
+test('at 1280 x 720 the lines of play are readable, the node rate below the table', async () => {
+  await openPage({ width: 1280, height: 720 });
+  await setUp('h8 i9 h9 h10 g10 j8');
+  await waitForStatus(/Your move/);
+  await page.click('#analyse');
+  await page.waitForFunction(
+    () => document.querySelectorAll('#analysis tbody tr').length >= 8,
+    null,
+    {
+      timeout: 20000,
+    },
+  );
+  await page.click('#analyse');
+  await waitForStatus(/^Your move/);
+  assert.match(
+    await page.locator('#rate').textContent(),
+    /^[\d,]+ nodes a second, [\d,]+ nodes in [\d.]+ s$/,
+  );
+  const cell = page.locator('#analysis tbody tr').first().locator('td.line');
+  const lineHeight = await cell.evaluate((c) => parseFloat(getComputedStyle(c).lineHeight) || 18);
+  const box = await cell.boundingBox();
+  assert.ok(box.height <= 2.5 * lineHeight, `the newest line takes ${box.height} px`);
+  await page.screenshot({ path: join(shots, 'analysis-1280x720.png') });
+  assert.deepEqual(errors, []);
+});
