@@ -3,12 +3,20 @@
 // the page; the rows are the search's report lines as the page keeps them, oldest first.
 import { capitalised, colourOf, squareName } from './game.js';
 
-// The share of games the side to move wins from its steady value `score`, fitted by maximum
-// likelihood to the engine's games against itself at 1 s a move (8,312 replies of 306 games):
-// 1 / (1 + e^(-(score - WIN_OFFSET) / WIN_SCALE)). The side to move rates itself higher than its
-// results bear out, by about WIN_OFFSET.
-export const WIN_OFFSET = 150;
-export const WIN_SCALE = 440;
+// The share of games the side to move won from its steady value, measured in the engine's games
+// against itself at 1 s a move (8,312 replies of 306 games, in twelve groups of equal size,
+// pooled where a higher value had won less): [mean value of the group, share won]. The side to
+// move rates itself above its results (even is near +120), and past about +-400 the share
+// hardly moves: a large value at 1 s is often an attack that is held.
+export const WIN_TABLE = [
+  [-770, 0.13],
+  [-391, 0.15],
+  [-279, 0.16],
+  [-95, 0.29],
+  [89, 0.44],
+  [286, 0.7],
+  [694, 0.79],
+];
 
 // The value of the newest finished depth, steadied: the engine's values swing with the parity
 // of the depth (the side that moves last in the line looks better), so a value is the mean of
@@ -26,11 +34,19 @@ export function steadyValue(rows) {
   return { score, depth: last.depth };
 }
 
-// The share of games the side to move wins from its steady score, from 0 to 1.
+// The share of games the side to move wins from its steady score, from 0 to 1: the table's,
+// straight between its points and level beyond its ends; a proof's is 1 or 0.
 export function winChance(score) {
   if (score === 'win') return 1;
   if (score === 'loss') return 0;
-  return 1 / (1 + Math.exp(-(score - WIN_OFFSET) / WIN_SCALE));
+  const first = WIN_TABLE[0],
+    last = WIN_TABLE[WIN_TABLE.length - 1];
+  if (score <= first[0]) return first[1];
+  if (score >= last[0]) return last[1];
+  const at = WIN_TABLE.findIndex(([value]) => value >= score);
+  const [x0, y0] = WIN_TABLE[at - 1],
+    [x1, y1] = WIN_TABLE[at];
+  return y0 + ((y1 - y0) * (score - x0)) / (x1 - x0);
 }
 
 // Words for a steady score of `player`, the side to move: who is better and by how much.
@@ -43,8 +59,8 @@ export function verdict(score, player) {
   const ahead = chance >= 0.5 ? player : 1 - player;
   const percent = Math.round(100 * Math.max(chance, 1 - chance)); // as the page shows it
   const who = capitalised(colourOf(ahead));
-  if (percent >= 90) return `${who} is winning`;
-  if (percent >= 75) return `${who} is clearly better`;
+  if (percent >= 80) return `${who} is winning`;
+  if (percent >= 70) return `${who} is clearly better`;
   if (percent >= 60) return `${who} is better`;
   return 'About even';
 }

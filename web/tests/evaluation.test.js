@@ -2,7 +2,7 @@
 // words, and the positions a four decides.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { WIN_OFFSET, decisiveFour, steadyValue, verdict, winChance } from '../site/evaluation.js';
+import { WIN_TABLE, decisiveFour, steadyValue, verdict, winChance } from '../site/evaluation.js';
 import { gameFromRecord } from '../site/game.js';
 
 const row = (depth, score, finished = true) => ({ depth, score: String(score), finished });
@@ -20,22 +20,25 @@ test('the steady value is the mean of the two newest finished depths; a proof st
     assert.deepEqual(steadyValue(rows), expected, why);
 });
 
-test('the win chance rises with the score, is even at the offset, and words follow it', () => {
-  assert.equal(winChance(WIN_OFFSET), 0.5);
+test('the win chance never falls as the score rises, is even near +120, and words follow it', () => {
   assert.equal(winChance('win'), 1);
   assert.equal(winChance('loss'), 0);
-  const scores = [-3000, -800, -200, 0, 150, 300, 800, 3000];
+  assert.ok(Math.abs(winChance(120) - 0.5) < 0.03, `${winChance(120)} at +120`);
+  const scores = [-5000, -770, -500, -95, 0, 89, 200, 286, 694, 5000];
   const chances = scores.map(winChance);
   chances
     .slice(1)
-    .forEach((c, i) => assert.ok(c > chances[i], `${scores[i + 1]} over ${scores[i]}`));
+    .forEach((c, i) => assert.ok(c >= chances[i], `${scores[i + 1]} over ${scores[i]}`));
+  assert.equal(winChance(-5000), WIN_TABLE[0][1], 'level past the first point');
+  assert.equal(winChance(5000), WIN_TABLE[WIN_TABLE.length - 1][1], 'level past the last point');
+  assert.ok(Math.abs(winChance(187.5) - (0.44 + 0.7) / 2) < 1e-9, 'straight between points');
   for (const [score, player, words] of [
-    [WIN_OFFSET, 0, 'About even'],
-    [3000, 0, 'Black is winning'],
+    [120, 0, 'About even'],
+    [3000, 0, 'Black is clearly better'],
     [-3000, 0, 'White is winning'],
     [-3000, 1, 'Black is winning'],
-    [WIN_OFFSET + 700, 1, 'White is clearly better'],
-    [WIN_OFFSET - 250, 1, 'Black is better'],
+    [300, 1, 'White is clearly better'],
+    [-20, 1, 'Black is better'],
     ['win', 1, 'White has a forced win'],
     ['loss', 1, 'Black has a forced win'],
   ])
