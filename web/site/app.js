@@ -3,6 +3,7 @@
 import { BoardView } from './board-view.js';
 import { ANALYSIS, Cancelled, Engine, LEVELS } from './engine.js';
 import { decisiveFour, steadyValue, verdict, winChance } from './evaluation.js';
+import { FORMATS, writeRecord } from './records.js';
 import {
   Game,
   MAX_SIZE,
@@ -306,15 +307,16 @@ function showMoves() {
   const { game } = state;
   const count = shown();
   list.replaceChildren();
+  const from = state.mainline ? state.mainline.from : Infinity;
   game.moves.forEach((m, i) => {
     const item = document.createElement('li');
     const button = document.createElement('button');
     button.type = 'button';
     button.textContent = squareName(m, game.size);
-    button.className = colourOf(i % 2);
+    button.className = colourOf(i % 2) + (i >= from ? ' variation' : '');
     button.setAttribute(
       'aria-label',
-      `Move ${i + 1}, ${colourOf(i % 2)} ${squareName(m, game.size)}`,
+      `Move ${i + 1}, ${colourOf(i % 2)} ${squareName(m, game.size)}${i >= from ? ', variation' : ''}`,
     );
     if (i + 1 === count) button.setAttribute('aria-current', 'step');
     button.addEventListener('click', () => goTo(i + 1));
@@ -329,6 +331,11 @@ function showMoves() {
     else if (top + current.offsetHeight > list.scrollTop + list.clientHeight)
       list.scrollTop = top + current.offsetHeight - list.clientHeight;
   }
+  $('variation').hidden = !state.mainline;
+  if (state.mainline)
+    $('variation-text').textContent =
+      `A variation from move ${state.mainline.from + 1} (marked); the game's own ` +
+      `${countOf(state.mainline.moves.length, 'move')} are kept.`;
   $('back').disabled = count === 0;
   $('forward').disabled = count === game.moves.length;
   $('step').textContent =
@@ -361,12 +368,15 @@ function statusText() {
   return `${state.said}Your move (${colourOf(human)}).`;
 }
 
+// Where Undo goes from the position shown: back before the engine's reply and the person's
+// move it answered, to a position with the person to move; null when there is none.
 function undoTarget() {
-  const { game, human } = state;
-  let n = game.moves.length;
+  const { human } = state;
+  const from = shown();
+  let n = from;
   if (n > 0 && (n - 1) % 2 !== human) --n; // the engine's reply
   if (n > 0 && (n - 1) % 2 === human) --n; // the person's move it answered
-  return toMoveAt(n) === human && n < game.moves.length ? n : null;
+  return toMoveAt(n) === human && n < from ? n : null;
 }
 
 function refresh() {
@@ -374,7 +384,7 @@ function refresh() {
   drawMarks();
   state.marked = null;
   view.preview(null);
-  $('record').value = game.record();
+  $('record').value = writeRecord(game, $('record-format').value);
   document.body.classList.toggle('thinking', state.task !== null);
   board.classList.toggle('locked', !personMayPlay());
   const usable = state.ready;
@@ -510,10 +520,31 @@ function play(square) {
   if (!canPlayAt(square)) return;
   if (state.task === 'analyse') stopEngine();
   const { game } = state;
-  if (shown() < game.moves.length) game.truncate(shown());
+  // A move at an earlier point starts a variation; the game's own moves are kept beside it.
+  if (shown() < game.moves.length) {
+    if (!state.mainline)
+      state.mainline = { moves: game.moves.map((m) => ({ ...m })), from: shown() };
+    else state.mainline.from = Math.min(state.mainline.from, shown());
+    game.truncate(shown());
+  }
   showNewest();
   game.play(square);
   engineTurn();
+}
+
+// Back from a variation to the game, at the point where the variation left it.
+function backToGame() {
+  const kept = state.mainline;
+  if (!kept) return;
+  stopEngine();
+  const { game } = state;
+  const main = gameFromMoves(game.size, kept.moves, game.rule);
+  main.seed = game.seed;
+  state.game = main;
+  state.mainline = null;
+  showNewest();
+  state.view = kept.from === main.moves.length ? null : kept.from;
+  refresh();
 }
 
 // With Confirm moves on, a first click or tap marks the square and a second one there plays it.
@@ -605,6 +636,34 @@ function readSettings() {
   state.level = Number($('level').value);
 }
 
+// Every way a game opens (the page loading, a link, a set-up, New game): the game and the side
+// the person plays, the controls set to them, and the engine started when it is to move.
+function openGame(game, human, level = null) {
+  stopEngine();
+  state.game = game;
+  state.human = human;
+  state.mainline = null;
+  if (level !== null && LEVELS[level - 1]) {
+    state.level = level;
+    $('level').value = String(level);
+  }
+  $('size').value = String(game.size);
+  $('rule').value = game.rule;
+  $('first').value = human === 0 ? 'you' : 'engine';
+  const mid = Math.floor(game.size / 2);
+  state.cursor = { x: mid, y: mid };
+  showNewest();
+  if (state.ready) engineTurn();
+  else refresh();
+}
+
+// A game in progress is not thrown away without asking.
+function mayDiscardGame() {
+  const { game } = state;
+  if (game.moves.length === 0 || game.over) return true;
+  return window.confirm('Discard the game in progress and start a new one?');
+}
+
 function newGame(event) {
   if (event) event.preventDefault();
   const size = Number($('size').value);
@@ -612,13 +671,10 @@ function newGame(event) {
     $('size').reportValidity();
     return;
   }
-  stopEngine();
+  if (!mayDiscardGame()) return;
   readSettings();
-  state.game = new Game(size, state.rule);
-  state.cursor = { x: Math.floor(size / 2), y: Math.floor(size / 2) };
-  showNewest();
   $('setup-message').textContent = '';
-  engineTurn();
+  openGame(new Game(size, state.rule), state.human);
 }
 
 // Takes back the engine's reply and the person's move before it; during a search, the move
@@ -634,6 +690,8 @@ function undo() {
     if (state.task === 'analyse') stopEngine();
     const target = undoTarget();
     if (target === null) return;
+    // Stepped back, Undo steps further back and keeps the game's moves.
+    if (shown() < game.moves.length) return goTo(target);
     game.truncate(target);
   }
   showNewest();
@@ -697,30 +755,34 @@ function setUp() {
     message.textContent = result.error;
     return;
   }
-  stopEngine();
+  const { game } = result;
   const engineNext = $('setup-next').value === 'engine';
-  state.game = result.game;
-  state.human = engineNext ? 1 - result.game.toMove : result.game.toMove;
-  $('first').value = state.human === 0 ? 'you' : 'engine';
-  showNewest();
+  const human = engineNext ? 1 - game.toMove : game.toMove;
+  const n = game.size;
+  openGame(game, human);
   message.classList.add('ok');
-  message.textContent =
-    `Set up ${countOf(result.game.moves.length, 'move')} on ${size} × ${size}; you play ${colourOf(state.human)}` +
-    (engineNext ? '; Quintet moves next.' : '.');
-  engineTurn();
+  message.textContent = game.over
+    ? `Set up a finished game of ${countOf(game.moves.length, 'move')} on ${n} × ${n}` +
+      `${game.five ? `, won by ${colourOf(game.winner)}` : ', a draw'}: step through it with Back and Forward.`
+    : `Set up ${countOf(game.moves.length, 'move')} on ${n} × ${n}; you play ${colourOf(human)}` +
+      (engineNext ? '; Quintet moves next.' : '.');
 }
 
-// The game in the address, so that a link opens it elsewhere: #size=15&moves=h8.i9.h10&you=black.
+// The game in the address, so that a link opens it elsewhere:
+// #size=15&moves=h8.i9.h10&you=black&level=5.
 function linkOf() {
-  return `${location.origin}${location.pathname}#${linkHash(state.game, state.human)}`;
+  return `${location.origin}${location.pathname}#${linkHash(state.game, state.human, state.level)}`;
 }
 
+// The game and the settings are kept twice: for this tab (a reload shows its own game) and as
+// the last one stored (what a new tab starts from).
 function save() {
   const { game } = state;
   const kept = {
     size: game.size,
     rule: game.rule,
     moves: game.moves,
+    mainline: state.mainline,
     human: state.human,
     level: state.level,
     ladder: LEVELS.length,
@@ -731,22 +793,32 @@ function save() {
     threats: $('threats').checked,
     confirm: $('confirm').checked,
   };
-  try {
-    localStorage.setItem(KEPT, JSON.stringify(kept));
-  } catch {
-    /* storage is off */
+  const text = JSON.stringify(kept);
+  for (const storage of [sessionStorage, localStorage]) {
+    try {
+      storage.setItem(KEPT, text);
+    } catch {
+      /* storage is off */
+    }
   }
   const link = linkOf();
   if (location.href !== link) history.replaceState(null, '', link);
 }
 
-function restore() {
-  let kept = null;
-  try {
-    kept = JSON.parse(localStorage.getItem(KEPT) || 'null');
-  } catch {
-    kept = null;
+function readKept() {
+  for (const storage of [sessionStorage, localStorage]) {
+    try {
+      const kept = JSON.parse(storage.getItem(KEPT) || 'null');
+      if (kept) return kept;
+    } catch {
+      /* storage is off, or holds something else */
+    }
   }
+  return null;
+}
+
+function restore() {
+  const kept = readKept();
   if (kept) {
     // Kept before the ladder had five levels: 1, 2, 3 and 4 are now 1, 3, 4 and 5.
     const level = kept.ladder ? kept.level : [0, 1, 3, 4, 5][kept.level];
@@ -760,25 +832,23 @@ function restore() {
   }
   readSettings();
   const linked = location.hash ? gameFromLink(location.hash) : null;
-  if (linked) {
-    state.game = linked.game;
-    state.human = linked.human;
-  } else if (
+  const keptGame =
     kept &&
     Number.isInteger(kept.size) &&
     kept.size >= MIN_SIZE &&
     kept.size <= MAX_SIZE &&
     Array.isArray(kept.moves)
-  ) {
-    state.game = gameFromMoves(kept.size, kept.moves, kept.rule);
-    if (Number.isInteger(kept.seed)) state.game.seed = kept.seed;
-    state.human = kept.human === 1 ? 1 : 0;
-  }
-  $('size').value = String(state.game.size);
-  $('rule').value = state.game.rule;
-  $('first').value = state.human === 0 ? 'you' : 'engine';
-  const mid = Math.floor(state.game.size / 2);
-  state.cursor = { x: mid, y: mid };
+      ? gameFromMoves(kept.size, kept.moves, kept.rule)
+      : null;
+  if (keptGame && Number.isInteger(kept.seed)) keptGame.seed = kept.seed;
+  // The address wins, unless it is the kept game's own (a reload keeps its variation).
+  const sameAsKept =
+    linked && keptGame && linkHash(linked.game, linked.human) === linkHash(keptGame, kept.human);
+  if (linked && !sameAsKept) openGame(linked.game, linked.human, linked.level);
+  else if (keptGame) {
+    openGame(keptGame, kept.human === 1 ? 1 : 0);
+    if (Array.isArray(kept.mainline)) state.mainline = kept.mainline;
+  } else openGame(state.game, state.human);
 }
 
 async function copyText(text, done) {
@@ -808,6 +878,7 @@ board.addEventListener('focus', () => {
 document.addEventListener('keydown', onPageKey);
 $('settings').addEventListener('submit', newGame);
 $('undo').addEventListener('click', undo);
+$('back-to-game').addEventListener('click', backToGame);
 $('hint').addEventListener('click', hint);
 $('analyse').addEventListener('click', analyse);
 $('back').addEventListener('click', () => goTo(shown() - 1));
@@ -818,6 +889,24 @@ $('threats').addEventListener('change', refresh);
 $('confirm').addEventListener('change', refresh);
 $('setup').addEventListener('click', setUp);
 $('copy').addEventListener('click', () => copyText($('record').value, 'Copied.'));
+$('record-format').addEventListener('change', refresh);
+$('download').addEventListener('click', () => {
+  const format = $('record-format').value;
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(new Blob([$('record').value], { type: 'text/plain' }));
+  link.download = `quintet-game.${format === 'psq' ? 'psq' : 'txt'}`;
+  link.click();
+  setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+});
+$('setup-file').addEventListener('change', async () => {
+  const file = $('setup-file').files[0];
+  if (!file) return;
+  $('setup-text').value = await file.text();
+  $('setup-file').value = '';
+  setUp();
+});
+for (const [value, label] of Object.entries(FORMATS))
+  $('record-format').appendChild(new Option(label, value));
 $('link').addEventListener('click', () => copyText(linkOf(), 'Link copied.'));
 $('time').addEventListener('change', () => {
   state.moveTimeMs = Number($('time').value);
@@ -830,12 +919,7 @@ $('level').addEventListener('change', () => {
 window.addEventListener('hashchange', () => {
   const linked = gameFromLink(location.hash);
   if (!linked || location.href === linkOf()) return;
-  stopEngine();
-  Object.assign(state, { game: linked.game, human: linked.human });
-  showNewest();
-  $('size').value = String(linked.game.size);
-  $('rule').value = linked.game.rule;
-  refresh();
+  openGame(linked.game, linked.human, linked.level);
 });
 
 if ('serviceWorker' in navigator && location.protocol !== 'file:') {

@@ -1,6 +1,7 @@
 // The rules and notation of the page's game, apart from any drawing: squares are {x, y} in
 // engine coordinates (x from the left, y from the top, both from 0); players write them as a
 // column letter and a row number counted from the bottom, so the centre of 15 x 15 is h8.
+import { readRecord } from './records.js';
 
 export const MIN_SIZE = 6;
 export const MAX_SIZE = 22;
@@ -325,50 +326,35 @@ export class Game {
   }
 }
 
-// A move list as players write it (h8 i9 h10 ..., separated by blanks or commas) set up on a
-// board of the given size: {game} when it is a game that could have been played, else {error}
-// saying what is wrong with it.
+// A record in any of the forms records.js reads, set up on a board of the given size (or the
+// record file's): {game} when it is a game that could have been played, a finished one
+// included, else {error} saying what is wrong with it.
 export function gameFromRecord(text, size, rule = 'freestyle') {
-  const words = text
-    .trim()
-    .split(/[\s,;]+/)
-    .filter((w) => w.length > 0);
-  if (words.length === 0) return { error: 'Paste a move list first, for example: h8 i9 h9 h10' };
-  if (words.length > size * size)
-    return { error: `A ${size} × ${size} board holds ${size * size} stones, not ${words.length}.` };
-  const game = new Game(size, rule);
-  for (let i = 0; i < words.length; ++i) {
-    const word = words[i];
-    const match = /^([a-z])([0-9]{1,2})$/i.exec(word);
-    if (!match) {
-      return {
-        error: `“${word}” (move ${i + 1}) is not a square: write a column letter and a row number, as in h8.`,
-      };
-    }
-    const x = LETTERS.indexOf(match[1].toLowerCase());
-    const row = Number(match[2]);
-    if (x >= size || row < 1 || row > size) {
-      return {
-        error: `${word} (move ${i + 1}) is off the ${size} × ${size} board (a1…${squareName({ x: size - 1, y: 0 }, size)}).`,
-      };
-    }
-    const square = { x, y: size - row };
+  if (text.trim() === '') return { error: 'Paste a move list first, for example: h8 i9 h9 h10' };
+  const record = readRecord(text, size);
+  if (record.error) return record;
+  const { moves } = record;
+  if (record.size < MIN_SIZE || record.size > MAX_SIZE)
+    return {
+      error: `The record is for a ${record.size} × ${record.size} board; boards from ${MIN_SIZE} to ${MAX_SIZE} are played.`,
+    };
+  const n = record.size;
+  if (moves.length > n * n)
+    return { error: `A ${n} × ${n} board holds ${n * n} stones, not ${moves.length}.` };
+  const game = new Game(n, rule);
+  for (let i = 0; i < moves.length; ++i) {
+    const square = moves[i];
+    const name = squareName(square, n);
     if (game.stoneAt(square.x, square.y) >= 0) {
       const first = game.moves.findIndex((m) => m.x === square.x && m.y === square.y);
-      return { error: `${word} is played twice (moves ${first + 1} and ${i + 1}).` };
+      return { error: `${name} is played twice (moves ${first + 1} and ${i + 1}).` };
     }
     if (game.over)
-      return { error: `The game was already won at move ${i}; ${word} comes after it.` };
+      return { error: `The game was already won at move ${i}; ${name} comes after it.` };
     if (game.forbidden(square))
-      return { error: `${word} (move ${i + 1}) is a forbidden point for black under renju.` };
+      return { error: `${name} (move ${i + 1}) is a forbidden point for black under renju.` };
     game.play(square);
   }
-  if (game.five) {
-    return {
-      error: `That list already holds a winning line under ${RULES[game.rule].label.toLowerCase()} rules (move ${game.moves.length} makes it): set up a position before it.`,
-    };
-  }
-  if (game.over) return { error: 'That list fills the board: there is no move left to play.' };
   return { game };
 }
 
@@ -384,19 +370,20 @@ export function gameFromMoves(size, moves, rule = 'freestyle') {
 }
 
 // A game in an address: size=15&moves=h8.i9.h10&you=black (the side the person plays), with
-// &rule=standard when the rule is not freestyle.
-export function linkHash(game, human) {
+// &rule=standard when the rule is not freestyle and &level=N when a level is given.
+export function linkHash(game, human, level = null) {
   const params = {
     size: String(game.size),
     moves: game.moves.map((m) => squareName(m, game.size)).join('.'),
     you: colourOf(human),
   };
   if (game.rule !== 'freestyle') params.rule = game.rule;
+  if (level !== null) params.level = String(level);
   return String(new URLSearchParams(params));
 }
 
-// The game and the person's side of such an address (with or without its #), or null when it
-// names no game that could be played on.
+// The game, the person's side and the level (null when not given) of such an address (with or
+// without its #), or null when it names no game that could have been played.
 export function gameFromLink(hash) {
   const params = new URLSearchParams(hash.replace(/^#/, ''));
   const size = Number(params.get('size'));
@@ -405,7 +392,12 @@ export function gameFromLink(hash) {
   const rule = RULES[params.get('rule')] ? params.get('rule') : 'freestyle';
   const game = text.trim() === '' ? new Game(size, rule) : gameFromRecord(text, size, rule).game;
   if (!game) return null;
-  return { game, human: params.get('you') === 'white' ? 1 : 0 };
+  const level = Number(params.get('level'));
+  return {
+    game,
+    human: params.get('you') === 'white' ? 1 : 0,
+    level: Number.isInteger(level) && level > 0 ? level : null,
+  };
 }
 
 // "1 move", "3 moves".

@@ -1,4 +1,5 @@
 // The page's rules and notation, without a browser.
+import { FORMATS, writeRecord } from '../site/records.js';
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
@@ -57,12 +58,16 @@ test('lists that are not a game that could have been played are refused', () => 
     ['h8 q1', /off the 15 × 15 board/],
     ['h8 8h', /not a square/],
     ['h8 i9 h8', /played twice \(moves 1 and 3\)/],
-    ['a1 a15 b2 b15 c3 c15 d4 d15 e5 n1', /already won at move 9/],
-    [
-      'a1 a15 b2 b15 c3 c15 d4 d15 e5',
-      /already holds a winning line under freestyle rules \(move 9 makes it\)/,
-    ],
+    ['a1 a15 b2 b15 c3 c15 d4 d15 e5 n1', /already won at move 9; n1 comes after it/],
     ['   ', /Paste a move list/],
+    ['h8 i9x', /“x” in “i9x” \(move 3\) is not a square/],
+    ['7,7 8,x', /“8,x” is not a square/],
+    ['7,7 15,3', /15,3 is off the 15 × 15 board/],
+    [
+      'Piskvorky 20x20, 11:11, 0\n10,10,0\n21,3,0\n',
+      /Line 3 \(“21,3,0”\) is off the 20 × 20 board/,
+    ],
+    ['Piskvorky 30x30, 11:11, 0\n1,1,0\n', /30 × 30 board; boards from 6 to 22/],
   ]) {
     assert.match(gameFromRecord(record, 15).error ?? '', message, record);
   }
@@ -136,10 +141,10 @@ test('the rule goes into the address, and the set-up follows it', () => {
   assert.equal(linkHash(game, 0), 'size=15&moves=h8.i9.h10&you=black&rule=caro');
   assert.equal(gameFromLink(`#${linkHash(game, 0)}`).game.rule, 'caro');
   assert.equal(gameFromLink('#size=15&moves=h8&you=black').game.rule, 'freestyle');
-  // A six is no win under standard: the list is a position to play on.
+  // A six wins under freestyle and not under standard, where the game goes on.
   const six = 'a1 a15 b1 b15 c1 c15 d1 d15 f1 f15 e1';
-  assert.match(gameFromRecord(six, 15).error ?? '', /winning line under freestyle/);
-  assert.ok(gameFromRecord(six, 15, 'standard').game);
+  assert.ok(gameFromRecord(six, 15).game.five);
+  assert.ok(!gameFromRecord(six, 15, 'standard').game.over);
   // Renju: black's double three is refused where it comes in the list.
   assert.match(
     gameFromRecord('h9 a1 g8 a3 j8 a5 h7 a7 h8', 15, 'renju').error ?? '',
@@ -183,4 +188,41 @@ test("a side's threats: the squares that win at once, and those that make an ope
     assert.equal(names(threats.fives), fives, `${record} under ${rule}: fives`);
     assert.equal(names(threats.openFours), openFours, `${record} under ${rule}: open fours`);
   }
+});
+
+test('every record form is read, and each written form reads back as the same game', () => {
+  const moves = 'h8 i9 h10 j8 k11 h9';
+  for (const [text, size, expected] of [
+    ['h8i9h10j8k11h9', 15, moves],
+    ['1. h8 2. i9 3. h10 4. j8 5. k11 6. h9', 15, moves],
+    ['1.h8 i9 2.h10 j8 3.k11 h9', 15, moves],
+    ['h8,i9,h10;j8, k11 h9', 15, moves],
+    ['7,7 8,6 7,5 9,7 10,4 7,6', 15, moves],
+    ['7,7\n8,6\n7,5\n9,7\n10,4\n7,6\n', 15, moves],
+    [
+      'Piskvorky 15x15, 11:11, 0\n8,8,312\n9,7,0\n8,6,0\n10,8,0\n11,5,0\n8,7,0\n-1\nBlack\n',
+      20,
+      moves,
+    ],
+    ['Piskvorky 20x20, 11:11, 0\r\n1,1,0\r\n20,20,0\r\n', 15, 'a20 t1'],
+    ['a1 a15 b2 b15 c3 c15 d4 d15 e5', 15, 'a1 a15 b2 b15 c3 c15 d4 d15 e5'], // a finished game
+  ]) {
+    const { game, error } = gameFromRecord(text, size);
+    assert.equal(error, undefined, text);
+    assert.equal(game.record(), expected, text);
+    for (const format of Object.keys(FORMATS)) {
+      const again = gameFromRecord(writeRecord(game, format), game.size);
+      assert.equal(again.error, undefined, `${format} of ${text}`);
+      assert.equal(again.game.record(), expected, `${format} of ${text}`);
+      assert.equal(again.game.size, game.size, `${format} of ${text}`);
+    }
+  }
+  assert.ok(
+    gameFromRecord('a1 a15 b2 b15 c3 c15 d4 d15 e5', 15).game.over,
+    'a finished game is over',
+  );
+  assert.match(
+    writeRecord(gameFromRecord('h8 i9', 15).game, 'psq', [120, 340]),
+    /^Piskvorky 15x15, 11:11, 0\n8,8,120\n9,7,340\n$/,
+  );
 });

@@ -24,6 +24,9 @@ function chromiumPath() {
 
 let browser, server, url;
 let page, errors;
+// The answer to the page's questions (window.confirm), and the questions asked.
+let dialogAnswer = true;
+let dialogs = [];
 
 before(async () => {
   ({ server, url } = await serve(site));
@@ -50,7 +53,7 @@ const ready = () =>
   page.waitForFunction(
     () =>
       !document.body.classList.contains('loading') &&
-      /Your move|wins|draw/.test(document.getElementById('status').textContent),
+      /Your move|win|draw/.test(document.getElementById('status').textContent),
     null,
     { timeout: 20000 },
   );
@@ -62,6 +65,12 @@ async function openPage(viewport = { width: 1280, height: 900 }, options = {}) {
   const context = await browser.newContext({ viewport, ...options });
   page = await context.newPage();
   errors = [];
+  dialogs = [];
+  dialogAnswer = true;
+  page.on('dialog', (dialog) => {
+    dialogs.push(dialog.message());
+    return dialogAnswer ? dialog.accept() : dialog.dismiss();
+  });
   page.on('pageerror', (error) => errors.push(error.message));
   page.on('console', (message) => {
     if (message.type() === 'error') errors.push(message.text());
@@ -218,7 +227,7 @@ test('a list that is not a position to play from gets a message and changes noth
     ['h8 h8', /played twice/],
     ['h8 p3', /off the 15 × 15 board/],
     ['', /Paste a move list/],
-    ['a1 a15 b2 b15 c3 c15 d4 d15 e5', /already holds a winning line/],
+    ['a1 a15 b2 b15 c3 c15 d4 d15 e5 h8', /already won at move 9; h8 comes after it/],
   ]) {
     await setUp(text);
     assert.match(await page.locator('#setup-message').textContent(), message, text);
@@ -418,7 +427,7 @@ test('a reload keeps the game, and its link opens it elsewhere', async () => {
   await ready();
   assert.equal(await record(), before);
   const link = page.url();
-  assert.match(link, /#size=15&moves=h8\.[a-o]\d+\.c3\.[a-o]\d+&you=black$/);
+  assert.match(link, /#size=15&moves=h8\.[a-o]\d+\.c3\.[a-o]\d+&you=black&level=5$/);
   await openPage({ width: 1280, height: 900 }, { at: link });
   assert.equal(await record(), before, 'a new browser profile opens the same game');
 });
@@ -820,5 +829,147 @@ test('at 1280 x 720 the lines of play are readable, the node rate below the tabl
   const box = await cell.boundingBox();
   assert.ok(box.height <= 2.5 * lineHeight, `the newest line takes ${box.height} px`);
   await page.screenshot({ path: join(shots, 'analysis-1280x720.png') });
+  assert.deepEqual(errors, []);
+});
+
+const finished = 'a1 a15 b2 b15 c3 c15 d4 d15 e5';
+
+test('a finished game opens from its link, from the set-up and over a reload, and steps back', async () => {
+  await openGame('size=15&moves=a1.a15.b2.b15.c3.c15.d4.d15.e5&you=black');
+  assert.equal(await stones(), 9, 'the link opens the whole game');
+  await waitForStatus(/You win with five in a row/);
+  assert.equal(await page.locator('#board .five').count(), 1);
+  await page.click('#back');
+  await waitForStatus(/^Move 8 of 9/);
+  assert.equal(await stones(), 8);
+  await openPage();
+  await setUp(finished);
+  assert.match(
+    await page.locator('#setup-message').textContent(),
+    /^Set up a finished game of 9 moves on 15 × 15, won by black/,
+  );
+  await waitForStatus(/Quintet wins with five in a row \(black\)/);
+  await page.reload();
+  await ready();
+  assert.equal(await record(), finished, 'kept over a reload');
+  assert.equal(await stones(), 9);
+  assert.deepEqual(errors, []);
+});
+
+test('two tabs keep their own games; a new tab starts from the last one stored', async () => {
+  await openPage();
+  await setUp(finished);
+  const second = await page.context().newPage();
+  await second.goto(url);
+  await second.waitForFunction(() => !document.body.classList.contains('loading'));
+  assert.equal(await second.inputValue('#record'), finished, 'a new tab starts from the last game');
+  await second.fill('#setup-text', 'h8 i9');
+  await second.click('#setup');
+  await second.waitForFunction(() => document.getElementById('record').value === 'h8 i9');
+  await page.reload();
+  await ready();
+  assert.equal(await record(), finished, 'the first tab keeps its own game');
+  await second.reload();
+  await second.waitForFunction(() => !document.body.classList.contains('loading'));
+  assert.equal(await second.inputValue('#record'), 'h8 i9', 'and the second its own');
+  await second.close();
+  assert.deepEqual(errors, []);
+});
+
+test('a link opened in the open page starts the engine when it is to move, at the level it names', async () => {
+  await openPage();
+  await page.goto(`${url}#size=15&moves=h8.i9.h10&you=black&level=2`);
+  await waitForStones(4, 5000);
+  await waitForStatus(/Your move \(black\)/);
+  assert.equal(await page.inputValue('#level'), '2');
+  assert.match(page.url(), /&level=2$/);
+  assert.deepEqual(errors, []);
+});
+
+test('a move at an earlier point starts a variation beside the game; Undo steps back; Back to the game returns', async () => {
+  await openPage();
+  await setUp('h8 i9 h9 h10 g10 j8');
+  await waitForStatus(/Your move/);
+  await page.click('#back');
+  await page.click('#back');
+  await waitForStatus(/^Move 4 of 6/);
+  await page.click('#undo');
+  await waitForStatus(/^Move 2 of 6/);
+  assert.equal(await record(), 'h8 i9 h9 h10 g10 j8', 'Undo while stepping back keeps the moves');
+  await point('j10').click();
+  await waitForStones(4, 5000);
+  assert.match(await record(), /^h8 i9 j10 [a-o]\d+$/);
+  assert.ok(await page.locator('#variation').isVisible());
+  assert.match(
+    await page.locator('#variation-text').textContent(),
+    /from move 3.*6 moves are kept/,
+  );
+  assert.equal(await page.locator('#moves button.variation').count(), 2);
+  await page.screenshot({ path: join(shots, 'variation.png') });
+  await page.getByRole('button', { name: 'Back to the game' }).click();
+  await waitForStatus(/^Move 2 of 6/);
+  assert.equal(await record(), 'h8 i9 h9 h10 g10 j8');
+  assert.ok(!(await page.locator('#variation').isVisible()));
+  assert.deepEqual(errors, []);
+});
+
+test('New game asks before it discards a game in progress', async () => {
+  await openPage();
+  await point('h8').click();
+  await waitForStones(2, 3000);
+  dialogAnswer = false;
+  await page.click('#new-game');
+  assert.equal(dialogs.length, 1);
+  assert.match(dialogs[0], /Discard the game in progress/);
+  assert.equal(await stones(), 2, 'kept when the answer is no');
+  dialogAnswer = true;
+  await page.keyboard.press('n');
+  await page.waitForFunction(() => document.querySelectorAll('#board .stone').length === 0);
+  assert.equal(dialogs.length, 2);
+  await setUp(finished);
+  await page.click('#new-game');
+  assert.equal(dialogs.length, 2, 'a finished game goes without a question');
+  assert.deepEqual(errors, []);
+});
+
+test('records: every form is read, a bad one named, each export read back, a .psq file opened', async () => {
+  await openPage();
+  for (const text of [
+    'h8i9h10j8',
+    '1. h8 2. i9 3. h10 4. j8',
+    'h8, i9, h10, j8',
+    '7,7 8,6 7,5 9,7',
+    'Piskvorky 15x15, 11:11, 0\n8,8,100\n9,7,200\n8,6,0\n10,8,0\n',
+  ]) {
+    await setUp(text);
+    await waitForStatus(/Your move/);
+    assert.equal(await record(), 'h8 i9 h10 j8', text);
+  }
+  await setUp('h8 i9 k');
+  assert.match(
+    await page.locator('#setup-message').textContent(),
+    /“k” \(move 3\) is not a square/,
+  );
+  await setUp('h8 i9 h10 j8');
+  await waitForStatus(/Your move/);
+  for (const format of ['list', 'compact', 'numbered', 'protocol', 'psq']) {
+    await page.selectOption('#record-format', format);
+    const written = await record();
+    await setUp(written);
+    await waitForStatus(/Your move/);
+    await page.selectOption('#record-format', 'list');
+    assert.equal(await record(), 'h8 i9 h10 j8', `${format}: ${written}`);
+  }
+  await page.selectOption('#record-format', 'psq');
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+  assert.equal(download.suggestedFilename(), 'quintet-game.psq');
+  await page.setInputFiles('#setup-file', {
+    name: 'game.psq',
+    mimeType: 'text/plain',
+    buffer: Buffer.from('Piskvorky 20x20, 11:11, 0\n10,10,0\n11,11,0\n-1\n'),
+  });
+  await page.waitForFunction(() => document.getElementById('board').dataset.size === '20');
+  await page.selectOption('#record-format', 'list');
+  assert.equal(await record(), 'j11 k10');
   assert.deepEqual(errors, []);
 });
