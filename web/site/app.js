@@ -4,6 +4,7 @@ import { BoardView } from './board-view.js';
 import { ANALYSIS, Cancelled, Engine, LEVELS } from './engine.js';
 import { decisiveFour, steadyValue, verdict, winChance } from './evaluation.js';
 import { FORMATS, writeRecord } from './records.js';
+import { REVIEW_DEPTH, blackChance, markMoves, summaryOf } from './review.js';
 import {
   Game,
   MAX_SIZE,
@@ -44,6 +45,9 @@ const state = {
   pending: null, // a candidates line waiting for its depth line
   ghost: null, // a line of play drawn on the board
   marked: null, // with Confirm moves, the square a first click marked
+  // The review of the game: {record, values, best, marks, running}; values[k] and best[k] are
+  // position k's steady value and the engine's move there.
+  review: null,
   cursor: { x: 7, y: 7 },
   said: '', // what the engine last did, for the status line
   ready: false,
@@ -120,6 +124,8 @@ function threatMarks() {
     const key = `${square.x},${square.y}`;
     if (!marks.has(key)) marks.set(key, { ...square, kind, title });
   };
+  const better = reviewedBetterMove();
+  if (better) mark(better.square, 'better', better.title);
   const decided = decisiveFour(position);
   for (const square of decided?.squares ?? [])
     mark(square, decided.winner === position.toMove ? 'win' : 'four', decided.text);
@@ -133,6 +139,164 @@ function threatMarks() {
       mark(square, 'three', `${squareName(square, n)}: answers ${Other}'s three`);
   }
   return [...marks.values()];
+}
+
+// The review of the game on the board, or null when there is none or it is of other moves.
+function currentReview() {
+  const { review, game } = state;
+  return review && review.record === game.record() ? review : null;
+}
+
+// At the position before a blunder or a mistake, the engine's own move there.
+function reviewedBetterMove() {
+  const review = currentReview();
+  const k = shown();
+  const mark = review?.marks?.[k];
+  const best = review?.best[k];
+  const played = state.game.moves[k];
+  if (!mark?.kind || !best || (best.x === played.x && best.y === played.y)) return null;
+  const n = state.game.size;
+  return {
+    square: best,
+    title: `${squareName(best, n)}: the engine's move here (the game's ${squareName(played, n)} was a ${mark.kind})`,
+  };
+}
+
+// The review box: progress while it runs, then Black's chance over the game with the marked
+// moves, and who made how many.
+function showReview() {
+  const review = currentReview();
+  $('review-box').hidden = !review;
+  $('review').textContent = review?.running ? 'Stop review' : 'Review';
+  if (!review) return;
+  const n = state.game.moves.length;
+  const progress = $('review-progress');
+  progress.max = n + 1;
+  progress.value = review.values.length;
+  progress.hidden = !review.running;
+  const graph = $('graph');
+  const width = 300,
+    height = 90;
+  graph.setAttribute('viewBox', `0 0 ${width} ${height}`);
+  graph.setAttribute('preserveAspectRatio', 'none');
+  const x = (k) => (n === 0 ? 0 : (k * width) / n);
+  const y = (chance) => 5 + (height - 10) * (1 - chance); // room for the marks at the edges
+  const points = [];
+  review.values.forEach((value, k) => {
+    if (value) points.push(`${x(k).toFixed(1)},${y(blackChance(value, k)).toFixed(1)}`);
+  });
+  const parts = [`<line class="half" x1="0" y1="${height / 2}" x2="${width}" y2="${height / 2}"/>`];
+  if (points.length > 1) {
+    parts.push(
+      `<polygon class="area" points="0,${height} ${points.join(' ')} ${x(review.values.length - 1)},${height}"/>`,
+    );
+    parts.push(`<polyline class="curve" points="${points.join(' ')}"/>`);
+  }
+  (review.marks ?? []).forEach((mark, i) => {
+    const after = review.values[i + 1];
+    if (mark.kind && after)
+      parts.push(
+        `<circle class="${mark.kind}" cx="${x(i + 1)}" cy="${y(blackChance(after, i + 1))}" r="4" data-move="${i + 1}"/>`,
+      );
+  });
+  parts.push(`<line class="now" x1="${x(shown())}" y1="0" x2="${x(shown())}" y2="${height}"/>`);
+  graph.innerHTML = parts.join('');
+  const count = shown();
+  const value = review.values[count];
+  graph.setAttribute(
+    'aria-label',
+    `Evaluation graph: move ${count} of ${n}` +
+      (value ? `, Black's chance ${Math.round(100 * blackChance(value, count))}%` : ''),
+  );
+  if (review.running) {
+    $('review-summary').textContent = `Reviewing position ${review.values.length} of ${n + 1}…`;
+  } else {
+    const [black, white] = summaryOf(review.marks ?? []);
+    const said = ({ blunders, mistakes }) =>
+      blunders + mistakes === 0
+        ? 'no mistakes'
+        : [blunders && countOf(blunders, 'blunder'), mistakes && countOf(mistakes, 'mistake')]
+            .filter(Boolean)
+            .join(', ');
+    $('review-summary').textContent = `Black: ${said(black)}. White: ${said(white)}.`;
+  }
+}
+
+let reviewEngine = null;
+let reviewRows = [];
+
+function reviewProgress(text) {
+  const f = text.split(' ');
+  if (f[0] === 'candidates') {
+    reviewRows.pendingDepth = Number(f[2]);
+    return;
+  }
+  if (f[0] !== 'depth') return;
+  const depth = Number(f[1]);
+  reviewRows.push({
+    depth,
+    score: f[f.indexOf('score') + 1],
+    finished: reviewRows.pendingDepth === depth,
+  });
+  reviewRows.pendingDepth = null;
+}
+
+// Reviews the game: every position searched to REVIEW_DEPTH by an engine of its own, one after
+// the other, so that the page and its own engine stay free. Review again stops it.
+async function review() {
+  if (currentReview()?.running) {
+    reviewEngine.cancel();
+    state.review.running = false;
+    state.review.marks = markMoves(state.review.values);
+    return refresh();
+  }
+  const { game } = state;
+  const record = game.record();
+  const current = { record, values: [], best: [], marks: [], running: true };
+  state.review = current;
+  reviewEngine ??= new Engine({ onProgress: reviewProgress });
+  refresh();
+  for (let k = 0; k <= game.moves.length; ++k) {
+    const position = gameFromMoves(game.size, game.moves.slice(0, k), game.rule);
+    let move = null;
+    if (!position.over) {
+      reviewRows = [];
+      try {
+        move = await reviewEngine.move(
+          game.size,
+          position.moves,
+          k % 2,
+          null,
+          { maxDepth: REVIEW_DEPTH, maxNode: 0, margin: 0 },
+          RULES[game.rule].info,
+        );
+      } catch {
+        return; // stopped, or the engine failed: what is reviewed stays
+      }
+    }
+    if (state.review !== current) return;
+    // A finished game is lost for the side to move; a forced move has its depth-0 value.
+    const last = reviewRows[reviewRows.length - 1];
+    current.values[k] = position.over
+      ? position.five
+        ? { score: 'loss', depth: 0 }
+        : { score: 0, depth: 0 }
+      : (steadyValue(reviewRows) ??
+        (last
+          ? {
+              score:
+                last.score === 'win' || last.score === 'loss' ? last.score : Number(last.score),
+              depth: 0,
+            }
+          : null));
+    current.best[k] = move;
+    current.marks = markMoves(current.values);
+    showReview();
+    drawMarks();
+    showMoves();
+  }
+  current.running = false;
+  refresh();
 }
 
 // The position shown (the game, or an earlier point of it while stepping back), as a game of
@@ -227,16 +391,19 @@ function showEvaluation() {
   if (position.over) return show('A draw', 0.5);
   const decided = decisiveFour(position);
   if (decided && decided.winner !== null) return show(decided.text, decidedFor(decided.winner));
-  const steady = steadyOfSearch();
+  // The search's value, or else the review's of this position.
+  const searched = steadyOfSearch();
+  const reviewed = searched ? null : currentReview()?.values[shown()];
+  const steady = searched ?? reviewed;
   if (!steady) return show(decided ? decided.text : '—', null);
   const { score, depth } = steady;
-  const player = state.search.player;
+  const player = searched ? state.search.player : toMoveAt(shown());
   const chance = winChance(score);
   const personChance = player === human ? chance : 1 - chance;
   let words = verdict(score, player);
   if (score === 'win' || score === 'loss') {
-    const newest = [...state.rows].reverse().find((r) => r.finished);
-    const line = lineFromHere(newest.pv).map((m) => squareName(m, position.size));
+    const newest = searched && [...state.rows].reverse().find((r) => r.finished);
+    const line = newest ? lineFromHere(newest.pv).map((m) => squareName(m, position.size)) : [];
     if (line.length > 0) words += `: ${line.join(' ')}`;
   } else {
     // The share is the favoured side's; "about even" names that side.
@@ -245,7 +412,7 @@ function showEvaluation() {
     words += words === 'About even' ? ` (${capitalised(colourOf(ahead))} ${share})` : ` (${share})`;
   }
   if (decided) words = `${decided.text}. ${words}`;
-  show(`${words} · depth ${depth}`, personChance);
+  show(`${words} · ${searched ? `depth ${depth}` : 'review'}`, personChance);
 }
 
 // The search's steady value when its lines lead through the position shown, or null.
@@ -313,10 +480,12 @@ function showMoves() {
     const button = document.createElement('button');
     button.type = 'button';
     button.textContent = squareName(m, game.size);
-    button.className = colourOf(i % 2) + (i >= from ? ' variation' : '');
+    const reviewed = currentReview()?.marks?.[i]?.kind;
+    button.className =
+      colourOf(i % 2) + (i >= from ? ' variation' : '') + (reviewed ? ` ${reviewed}` : '');
     button.setAttribute(
       'aria-label',
-      `Move ${i + 1}, ${colourOf(i % 2)} ${squareName(m, game.size)}${i >= from ? ', variation' : ''}`,
+      `Move ${i + 1}, ${colourOf(i % 2)} ${squareName(m, game.size)}${i >= from ? ', variation' : ''}${reviewed ? `, ${reviewed}` : ''}`,
     );
     if (i + 1 === count) button.setAttribute('aria-current', 'step');
     button.addEventListener('click', () => goTo(i + 1));
@@ -392,6 +561,7 @@ function refresh() {
   $('undo').disabled = !usable || (!busy() && undoTarget() === null);
   $('analyse').disabled = !usable || busy();
   $('analyse').textContent = state.task === 'analyse' ? 'Stop' : 'Analyse';
+  $('review').disabled = !usable || game.moves.length === 0;
   $('new-game').disabled = !usable;
   $('setup').disabled = !usable;
   statusLine.classList.toggle('result', game.over && shown() === game.moves.length);
@@ -400,6 +570,7 @@ function refresh() {
   showEvaluation();
   showRows();
   showMoves();
+  showReview();
   describeCursor();
   save();
 }
@@ -612,7 +783,7 @@ function onPageKey(event) {
   const key = event.key.toLowerCase();
   if (target !== board && event.key === 'ArrowLeft') return goTo(shown() - 1);
   if (target !== board && event.key === 'ArrowRight') return goTo(shown() + 1);
-  const button = { u: 'undo', h: 'hint', a: 'analyse', n: 'new-game' }[key];
+  const button = { u: 'undo', h: 'hint', a: 'analyse', n: 'new-game', r: 'review' }[key];
   if (button && !$(button).disabled) {
     event.preventDefault();
     $(button).click();
@@ -640,6 +811,8 @@ function readSettings() {
 // the person plays, the controls set to them, and the engine started when it is to move.
 function openGame(game, human, level = null) {
   stopEngine();
+  if (state.review?.running) reviewEngine.cancel();
+  state.review = null;
   state.game = game;
   state.human = human;
   state.mainline = null;
@@ -783,6 +956,7 @@ function save() {
     rule: game.rule,
     moves: game.moves,
     mainline: state.mainline,
+    review: currentReview() && !state.review.running ? state.review : null,
     human: state.human,
     level: state.level,
     ladder: LEVELS.length,
@@ -848,6 +1022,9 @@ function restore() {
   else if (keptGame) {
     openGame(keptGame, kept.human === 1 ? 1 : 0);
     if (Array.isArray(kept.mainline)) state.mainline = kept.mainline;
+    const kr = kept.review;
+    if (kr && kr.record === keptGame.record() && Array.isArray(kr.values) && Array.isArray(kr.best))
+      state.review = { ...kr, running: false, marks: markMoves(kr.values) };
   } else openGame(state.game, state.human);
 }
 
@@ -879,6 +1056,12 @@ document.addEventListener('keydown', onPageKey);
 $('settings').addEventListener('submit', newGame);
 $('undo').addEventListener('click', undo);
 $('back-to-game').addEventListener('click', backToGame);
+$('review').addEventListener('click', review);
+$('graph').addEventListener('click', (event) => {
+  const box = $('graph').getBoundingClientRect();
+  const n = state.game.moves.length;
+  goTo(Math.round(((event.clientX - box.left) / box.width) * n));
+});
 $('hint').addEventListener('click', hint);
 $('analyse').addEventListener('click', analyse);
 $('back').addEventListener('click', () => goTo(shown() - 1));

@@ -973,3 +973,75 @@ test('records: every form is read, a bad one named, each export read back, a .ps
   assert.equal(await record(), 'j11 k10');
   assert.deepEqual(errors, []);
 });
+
+// White ignores black's open three (a5) and black wins with an open four: the review marks a
+// blunder of white's where the forced win was let through.
+const blundered = 'h8 a1 i8 a3 j8 a5 k8 a7 l8';
+
+test('a review marks the move that let a forced win through, draws the graph, and a click there goes to it', async () => {
+  await openGame(`size=15&moves=${blundered.split(' ').join('.')}&you=black`);
+  await page.getByRole('button', { name: 'Review' }).click();
+  await page.waitForFunction(
+    () => document.getElementById('review').textContent === 'Review',
+    null,
+    {
+      timeout: 30000,
+    },
+  );
+  const summary = await page.locator('#review-summary').textContent();
+  assert.match(summary, /^Black: .*\. White: 1 blunder/);
+  const marked = await page
+    .locator('#moves button.blunder')
+    .evaluateAll((b) => b.map((x) => x.getAttribute('aria-label')));
+  assert.equal(marked.length, 1);
+  assert.match(marked[0], /^Move [46], white a[35], blunder$/);
+  const move = Number(/^Move (\d+)/.exec(marked[0])[1]);
+  // The graph's mark of that move, clicked, shows the position before... the move itself.
+  const dot = page.locator(`#graph .blunder[data-move="${move}"]`);
+  const box = await dot.boundingBox();
+  await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+  await waitForStatus(new RegExp(`^Move ${move} of 9`));
+  await page.click('#back');
+  await waitForStatus(new RegExp(`^Move ${move - 1} of 9`));
+  assert.equal(await page.locator('#board .threat.better').count(), 1, "the engine's move ringed");
+  assert.match(await page.locator('#eval-text').textContent(), / · review$/, "the review's value");
+  await page.screenshot({ path: join(shots, 'review-1366x768.png') });
+  await page.reload();
+  await ready();
+  assert.equal(await page.locator('#moves button.blunder').count(), 1, 'the review is kept');
+  assert.deepEqual(errors, []);
+});
+
+test('a review can be stopped midway and keeps what it found; a 40-move game reviews within a minute', async () => {
+  await openPage();
+  // 40 moves of a game of the engine against itself at a low level, no five yet.
+  const moves = (
+    'h8 i7 h6 i8 i6 h7 g6 f6 g7 j7 g8 k7 l7 g5 f8 e9 k6 j6 j5 i4 ' +
+    'm8 n9 l8 i5 e7 h4 g3 g9 l6 i3 j2 l9 k8 n8 l4 l5 m6 j9 n6 o6'
+  ).split(' ');
+  await setUp(moves.join(' '));
+  await waitForStatus(/Your move/);
+  await page.click('#review');
+  await page.waitForFunction(() => Number(document.getElementById('review-progress').value) >= 3);
+  await page.click('#review');
+  await page.waitForFunction(() => document.getElementById('review').textContent === 'Review');
+  const stoppedAt = await page.evaluate(() => document.querySelectorAll('#graph .curve').length);
+  assert.equal(stoppedAt, 1, 'the part reviewed is drawn');
+  assert.ok(!(await page.locator('#review-progress').isVisible()));
+  const started = Date.now();
+  await page.click('#review');
+  await page.waitForFunction(
+    () => document.getElementById('review').textContent === 'Review',
+    null,
+    {
+      timeout: 60000,
+    },
+  );
+  const seconds = (Date.now() - started) / 1000;
+  assert.ok(seconds < 60, `${seconds} s`);
+  console.log(`# a review of a 40-move game took ${seconds.toFixed(1)} s`);
+  await page.setViewportSize({ width: 390, height: 844 });
+  await page.locator('#review-box').scrollIntoViewIfNeeded();
+  await page.screenshot({ path: join(shots, 'review-phone.png') });
+  assert.deepEqual(errors, []);
+});
