@@ -3,22 +3,12 @@
 // them). Prints the largest memory seen and the mean depth of the searched moves (a forced
 // move reports depth 0); not part of npm test (a game takes several minutes).
 //   node memory.mjs [size] [ms per move]
-import { readFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { Game } from '../site/game.js';
+import { loadEngine, requestLines } from './node-engine.mjs';
 
-const here = dirname(fileURLToPath(import.meta.url));
-const site = resolve(process.env.QUINTET_SITE || join(here, '../../build-web/site'));
 const size = Number(process.argv[2] || 20),
   moveMs = Number(process.argv[3] || 5000);
-const createQuintet = createRequire(import.meta.url)(join(site, 'quintet.js'));
-let replies = [];
-const engine = await createQuintet({
-  wasmBinary: readFileSync(join(site, 'quintet.wasm')),
-  onReply: (line) => replies.push(line),
-});
+const { module: engine, feed } = await loadEngine();
 const game = new Game(size);
 let peak = engine.HEAPU8.length;
 let depthSum = 0,
@@ -26,26 +16,7 @@ let depthSum = 0,
 while (!game.over) {
   const player = game.toMove;
   const lines = game.moves.map((m, i) => `${m.x},${m.y},${i % 2 === player ? 1 : 2}`);
-  replies = [];
-  engine.ccall(
-    'quintet_feed',
-    null,
-    ['string'],
-    [
-      [
-        `START ${size}`,
-        `INFO timeout_turn ${moveMs}`,
-        'INFO time_left 2147483647',
-        'INFO show_detail 2',
-        'INFO max_depth 0',
-        'INFO max_node 0',
-        'BOARD',
-        ...lines,
-        'DONE',
-        '',
-      ].join('\n'),
-    ],
-  );
+  const replies = feed(requestLines(size, lines, { turnMs: moveMs }));
   peak = Math.max(peak, engine.HEAPU8.length);
   const depths = replies.map((line) => /^MESSAGE depth (\d+)/.exec(line)).filter(Boolean);
   const depth = depths.length ? Number(depths[depths.length - 1][1]) : 0;

@@ -5,55 +5,16 @@
 // (steadyValue), and of the even depths alone; prints the median and the largest over the
 // positions. Not part of npm test.
 //   node steadiness.mjs [depth]
-import { readFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { steadyValue } from '../site/evaluation.js';
+import { benchPositions, loadEngine, requestLines } from './node-engine.mjs';
 
-const here = dirname(fileURLToPath(import.meta.url));
-const site = resolve(process.env.QUINTET_SITE || join(here, '../../build-web/site'));
 const depth = Number(process.argv[2] || 10);
-const createQuintet = createRequire(import.meta.url)(join(site, 'quintet.js'));
-let replies = [];
-const engine = await createQuintet({
-  wasmBinary: readFileSync(join(site, 'quintet.wasm')),
-  onReply: (line) => replies.push(line),
-});
-
-const positions = readFileSync(join(here, '../../bench/positions.txt'), 'utf8')
-  .split('\n')
-  .filter((line) => line.trim() !== '' && !line.startsWith('#'))
-  .map((line) => {
-    const [size, ...stones] = line.trim().split(/\s+/);
-    return { size: Number(size), stones };
-  });
+const { feed } = await loadEngine();
+const positions = benchPositions();
 
 const largest = { raw: [], shown: [], even: [] };
-for (const { size, stones } of positions) {
-  const toMove = stones.length % 2;
-  const lines = stones.map((s, i) => `${s},${i % 2 === toMove ? 1 : 2}`);
-  replies = [];
-  engine.ccall(
-    'quintet_feed',
-    null,
-    ['string'],
-    [
-      [
-        'yxhashclear',
-        `START ${size}`,
-        'INFO timeout_turn 2147483647',
-        'INFO time_left 2147483647',
-        'INFO show_detail 2',
-        `INFO max_depth ${depth}`,
-        'INFO max_node 0',
-        'BOARD',
-        ...lines,
-        'DONE',
-        '',
-      ].join('\n'),
-    ],
-  );
+for (const { size, lines } of positions) {
+  const replies = feed(requestLines(size, lines, { maxDepth: depth, clear: true }));
   // The finished depths: a depth line right after the candidates line of its depth.
   const rows = [];
   replies.forEach((line, i) => {
