@@ -17,7 +17,8 @@ int size = 15;
 std::vector<int> stones;  // 0 empty, 1 the player's own, 2 the opponent's
 
 int at(int x, int y) {
-    return x < 0 || y < 0 || x >= size || y >= size ? -1 : stones[static_cast<size_t>(y * size + x)];
+    return x < 0 || y < 0 || x >= size || y >= size ? -1
+                                                    : stones[static_cast<size_t>(y * size + x)];
 }
 
 // What a stone of `who` on the empty square (x, y) makes along one direction: the stones in a
