@@ -26,6 +26,7 @@ void resetEngineState() {
     clockSource = monotonicMillis;
     residentReader = residentBytes;
     clearAllCaches();
+    resetMemoryGuard();
     turnStartClock = 0;
     searchAborted = false;
     stopAtNode = UINT64_MAX;

@@ -81,7 +81,17 @@ private:
 FlatHashMap<CacheEntry, 8> TranspositionTable;
 MoveListMap MoveListCache[MoveListMaps];
 FlatHashMap<Move, 8> BestMoveTable;
-FlatHashMap<Move, 8> LineMoveTable;
+// The line moves: one slot a position by the low bits of its hash (a later exact value takes the
+// slot), outside the caches' blocks and limit, so that neither the limit nor the guard takes
+// them; a slot counts only in the request that wrote it.
+struct LineSlot {
+    PositionHash key = 0;
+    uint32_t request = 0;
+    Move move = NoMove;
+};
+constexpr size_t LineSlots = size_t{1} << 16;
+LineSlot LineMoveTable[LineSlots];
+uint32_t lineRequest = 1;
 
 // Clock reading of the last check; the first reading is always checked.
 int64_t lastGuardReading = INT64_MIN / 2;
@@ -107,13 +117,22 @@ void storeBestMove(PositionHash h, Move m) { BestMoveTable.store(h, m); }
 void eraseBestMove(PositionHash h) { BestMoveTable.erase(h); }
 
 std::optional<Move> findLineMove(PositionHash h) {
-    const Move* m = LineMoveTable.find(h);
-    return m ? std::optional<Move>(*m) : std::nullopt;
+    const LineSlot& slot = LineMoveTable[h & (LineSlots - 1)];
+    if (slot.request != lineRequest || slot.key != h) return std::nullopt;
+    return slot.move;
 }
 
-void storeLineMove(PositionHash h, Move m) { LineMoveTable.store(h, m); }
+void storeLineMove(PositionHash h, Move m) {
+    LineMoveTable[h & (LineSlots - 1)] = LineSlot{h, lineRequest, m};
+}
 
-void clearLineMoves() { LineMoveTable.clear(); }
+void clearLineMoves() {
+    if (++lineRequest == 0) {
+        // After 2^32 requests the numbers come round: the slots start again empty.
+        for (LineSlot& slot : LineMoveTable) slot = LineSlot{};
+        lineRequest = 1;
+    }
+}
 
 bool findMoveList(int moveNumber, PositionHash h, MoveList& out) {
     if (moveNumber < 0 || moveNumber >= MoveListMaps) return false;
@@ -156,6 +175,11 @@ void memoryGuardAt(int64_t clockReading) {
         return;
     lastGuardReading = clockReading;
     memoryGuard();
+}
+
+void resetMemoryGuard() {
+    takeRefusal();
+    lastGuardReading = INT64_MIN / 2;
 }
 
 size_t transpositionEntries() { return TranspositionTable.size(); }

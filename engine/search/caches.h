@@ -50,8 +50,8 @@ void storeBestMove(PositionHash h, Move m);
 void eraseBestMove(PositionHash h);
 
 // LineMoveTable: the move of the position's last exact value in the current request, for the
-// line of play the search reports (the search itself never reads it). The memory guard leaves
-// it: it holds a move per exact node, few against the other caches.
+// line of play the search reports (the search itself never reads it). A fixed table of its own
+// (1 MiB), outside the caches' limit, which the memory guard leaves.
 std::optional<Move> findLineMove(PositionHash h);
 void storeLineMove(PositionHash h, Move m);
 void clearLineMoves();
@@ -71,6 +71,8 @@ void memoryGuard();
 // that goes back is checked at once).
 inline constexpr int64_t GuardIntervalMs = 8;
 void memoryGuardAt(int64_t clockReading);
+// The guard as at start-up: no refusal pending from before, the next reading checked.
+void resetMemoryGuard();
 
 // Entry counts, for tests and benchmarks.
 size_t transpositionEntries();
