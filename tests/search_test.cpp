@@ -572,18 +572,25 @@ TEST_F(SearchTest, TheReportChangesNothing) {
 
 // The memory guard empties the caches in the middle of an iteration and leaves the moves of the
 // exact values: a deeper report still shows the line to the depth it searched, or to where the
-// game is decided. 4 MiB of caches empty several times on the way to depth 10.
+// game is decided. 4 MiB of caches empty several times on the way to depth 10; a clock that
+// moves 1 ms a reading and a resident size read as 0 make the guard's checks fall at the same
+// nodes in every build (the sanitizers' resident size alone is past the limit).
 TEST_F(SearchTest, TheLineOfPlayOutlastsTheCachesEmptiedByTheGuard) {
     auto b = boardFromRows(15, Opening);
     EngineSettings.depthLimit = 10;
     EngineSettings.cacheLimitBytes = int64_t{4} << 20;
-    setTurnTimeout(60000);
+    EngineSettings.timeLeftMs = INT32_MAX;
+    setTurnTimeout(INT32_MAX);
+    residentReader = [] { return int64_t{0}; };
+    useFakeClock(1);
+    turnStartClock = clockMillis();
     std::vector<SearchProgress> reports;
     searchProgress = [&](const SearchProgress& p) {
         if (p.finished) reports.push_back(p);
     };
     think(*b);
     searchProgress = nullptr;
+    residentReader = residentBytes;
     ASSERT_EQ(reports.size(), 10u);
     for (const SearchProgress& r : reports) {
         if (isProof(r.score)) continue;
