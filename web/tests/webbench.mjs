@@ -14,4 +14,6 @@ for (const { size, lines } of benchPositions()) {
   const last = reports[reports.length - 1];
   if (last) nodes += Number(/ nodes (\d+)/.exec(last)[1]);
 }
-console.log(`depth ${depth}: ${nodes} nodes in ${((performance.now() - start) / 1000).toFixed(2)} s`);
+console.log(
+  `depth ${depth}: ${nodes} nodes in ${((performance.now() - start) / 1000).toFixed(2)} s`,
+);
