@@ -241,6 +241,18 @@ function reviewProgress(text) {
   reviewRows.pendingDepth = null;
 }
 
+// The value of a reviewed position for the side to move: lost after a five, even after a draw,
+// else the search's steady value, or for a forced move (no depth finished) its report's value.
+function reviewedValue(position, rows) {
+  if (position.over) return { score: position.five ? 'loss' : 0, depth: 0 };
+  const steady = steadyValue(rows);
+  if (steady) return steady;
+  const last = rows[rows.length - 1];
+  if (!last) return null;
+  const proof = last.score === 'win' || last.score === 'loss';
+  return { score: proof ? last.score : Number(last.score), depth: 0 };
+}
+
 // Reviews the game: every position searched to REVIEW_DEPTH by an engine of its own, one after
 // the other, so that the page and its own engine stay free. Review again stops it.
 async function review() {
@@ -275,20 +287,7 @@ async function review() {
       }
     }
     if (state.review !== current) return;
-    // A finished game is lost for the side to move; a forced move has its depth-0 value.
-    const last = reviewRows[reviewRows.length - 1];
-    current.values[k] = position.over
-      ? position.five
-        ? { score: 'loss', depth: 0 }
-        : { score: 0, depth: 0 }
-      : (steadyValue(reviewRows) ??
-        (last
-          ? {
-              score:
-                last.score === 'win' || last.score === 'loss' ? last.score : Number(last.score),
-              depth: 0,
-            }
-          : null));
+    current.values[k] = reviewedValue(position, reviewRows);
     current.best[k] = move;
     current.marks = markMoves(current.values);
     showReview();
