@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <vector>
 
 #include "board/board_check.h"
@@ -14,6 +15,7 @@
 #include "search/settings.h"
 #include "search/stop.h"
 #include "search/think.h"
+#include "search/variety.h"
 
 using namespace quintet;
 
@@ -595,5 +597,43 @@ TEST_F(SearchTest, TheLineOfPlayOutlastsTheCachesEmptiedByTheGuard) {
     for (const SearchProgress& r : reports) {
         if (isProof(r.score)) continue;
         EXPECT_GE(r.line.size(), static_cast<size_t>(r.depth)) << "depth " << r.depth;
+    }
+}
+
+// The choice of the levels below full strength: among the ranked moves within the margin of the
+// best (a margin as large as INFO allows below a negative best value included), the search's
+// move when the best is a proof or no iteration finished.
+TEST(ChooseWithinMargin, PicksAmongTheMovesWithinTheMargin) {
+    const Move a{5, 5}, b{6, 6}, c{7, 7}, d{8, 8}, e{9, 9};
+    const auto result = [&](std::vector<ScoredMove> ranked, int depth) {
+        SearchResult r;
+        r.move = ranked[0].move;
+        r.depth = depth;
+        r.ranked = std::move(ranked);
+        return r;
+    };
+    const struct {
+        SearchResult r;
+        int32_t margin;
+        size_t choices;  // how many of the ranked moves some seed picks
+    } cases[] = {
+        {result({{a, 300}, {b, 250}, {c, 100}, {d, 90}, {e, 80}}, 4), 60, 2},
+        {result({{a, 300}, {b, 250}, {c, 100}, {d, 90}, {e, 80}}, 4), 0, 1},
+        {result({{a, -30000}, {b, -30001}, {c, -31000}, {d, -32000}, {e, -33000}}, 4), INT32_MAX,
+         4},
+        {result({{a, WinScore}, {b, 250}}, 4), 1000, 1},
+        {result({{a, 300}, {b, LossScore}, {c, 290}}, 4), 1000, 1},
+        {result({{a, 300}, {b, 290}}, 0), 1000, 1},
+    };
+    for (const auto& c : cases) {
+        std::set<uint16_t> picked;
+        for (uint64_t seed = 0; seed < 64; ++seed) {
+            const Move m = chooseWithinMargin(c.r, c.margin, seed, 0x1234);
+            picked.insert(m.packed());
+            EXPECT_TRUE(m == chooseWithinMargin(c.r, c.margin, seed, 0x1234)) << "the same seed";
+        }
+        std::set<uint16_t> expected;
+        for (size_t i = 0; i < c.choices; ++i) expected.insert(c.r.ranked[i].move.packed());
+        EXPECT_EQ(picked, expected) << "margin " << c.margin;
     }
 }

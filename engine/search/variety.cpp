@@ -24,9 +24,11 @@ Move chooseWithinMargin(const SearchResult& r, int32_t margin, uint64_t seed,
         return r.move;
     const int32_t best = r.ranked[0].score;
     if (isProof(best)) return r.move;
+    // In 64 bits: a margin as large as INFO allows, below a negative best value, leaves int32.
+    const int64_t lowest = int64_t{best} - margin;
     const size_t considered = std::min(r.ranked.size(), static_cast<size_t>(VarietyChoices));
     size_t within = 1;
-    while (within < considered && r.ranked[within].score >= best - margin &&
+    while (within < considered && r.ranked[within].score >= lowest &&
            !isProof(r.ranked[within].score))
         ++within;
     return r.ranked[mixed(seed ^ mixed(position)) % within].move;
