@@ -29,10 +29,6 @@ size_t keptBytes = 0;
 size_t heldBytes = 0;
 bool refused = false;
 
-}  // namespace
-
-namespace {
-
 // Gives kept blocks back to the system, the largest first, while what the caches hold (in use
 // and kept) and the extra bytes asked for would pass the limit.
 void releaseKeptOver(int64_t limit, size_t extra) {

@@ -34,9 +34,9 @@ MoveList candidatesOf(Board& b) {
 Move knownMove(Board& b, int remaining, bool more) {
     // A proven position: a child that keeps the proof (for a won one, a child lost for the
     // opponent; for a lost one, the defence the search tried first).
-    if (const std::optional<CacheEntry> proven = probeEntry(b.hash);
-        proven && proven->kind == Proven) {
-        const int32_t wanted = proven->score == WinScore ? LossScore : WinScore;
+    const std::optional<CacheEntry> here = probeEntry(b.hash);
+    if (here && here->kind == Proven) {
+        const int32_t wanted = here->score == WinScore ? LossScore : WinScore;
         for (const ScoredMove& c : candidatesOf(b)) {
             const std::optional<CacheEntry> child = entryAfter(b, c.move);
             if (child && child->kind == Proven && child->score == wanted) return c.move;
@@ -44,7 +44,6 @@ Move knownMove(Board& b, int remaining, bool more) {
     }
     // The move of the position's exact value where that is what the caches hold of it, else
     // the one that last made it fail high; past the iteration's depth too.
-    const std::optional<CacheEntry> here = probeEntry(b.hash);
     const std::optional<Move> exact = findLineMove(b.hash);
     const std::optional<Move> best = findBestMove(b.hash);
     if (exact && playable(b, *exact) && (!here || here->kind == Exact || !best)) return *exact;

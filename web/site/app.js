@@ -223,23 +223,8 @@ function showReview() {
 }
 
 let reviewEngine = null;
-let reviewRows = [];
-
-function reviewProgress(text) {
-  const f = text.split(' ');
-  if (f[0] === 'candidates') {
-    reviewRows.pendingDepth = Number(f[2]);
-    return;
-  }
-  if (f[0] !== 'depth') return;
-  const depth = Number(f[1]);
-  reviewRows.push({
-    depth,
-    score: f[f.indexOf('score') + 1],
-    finished: reviewRows.pendingDepth === depth,
-  });
-  reviewRows.pendingDepth = null;
-}
+// The search report of the position under review.
+const reviewReport = { rows: [], pending: null, candidates: [] };
 
 // The value of a reviewed position for the side to move: lost after a five, even after a draw,
 // else the search's steady value, or for a forced move (no depth finished) its report's value.
@@ -266,13 +251,13 @@ async function review() {
   const record = game.record();
   const current = { record, values: [], best: [], marks: [], running: true };
   state.review = current;
-  reviewEngine ??= new Engine({ onProgress: reviewProgress });
+  reviewEngine ??= new Engine({ onProgress: (text) => takeReport(reviewReport, text) });
   refresh();
   for (let k = 0; k <= game.moves.length; ++k) {
     const position = gameFromMoves(game.size, game.moves.slice(0, k), game.rule);
     let move = null;
     if (!position.over) {
-      reviewRows = [];
+      Object.assign(reviewReport, { rows: [], pending: null, candidates: [] });
       try {
         move = await reviewEngine.move(
           game.size,
@@ -287,7 +272,7 @@ async function review() {
       }
     }
     if (state.review !== current) return;
-    current.values[k] = reviewedValue(position, reviewRows);
+    current.values[k] = reviewedValue(position, reviewReport.rows);
     current.best[k] = move;
     current.marks = markMoves(current.values);
     showReview();
@@ -401,7 +386,7 @@ function showEvaluation() {
   const personChance = player === human ? chance : 1 - chance;
   let words = verdict(score, player);
   if (score === 'win' || score === 'loss') {
-    const newest = searched && [...state.rows].reverse().find((r) => r.finished);
+    const newest = searched && newestFinished(state.rows);
     const line = newest ? lineFromHere(newest.pv).map((m) => squareName(m, position.size)) : [];
     if (line.length > 0) words += `: ${line.join(' ')}`;
   } else {
@@ -414,10 +399,15 @@ function showEvaluation() {
   show(`${words} · ${searched ? `depth ${depth}` : 'review'}`, personChance);
 }
 
+// The newest row of a finished depth, or undefined.
+function newestFinished(rows) {
+  return rows.findLast((r) => r.finished);
+}
+
 // The search's steady value when its lines lead through the position shown, or null.
 function steadyOfSearch() {
   if (!state.search) return null;
-  const newest = [...state.rows].reverse().find((r) => r.finished);
+  const newest = newestFinished(state.rows);
   if (!newest || lineFromHere(newest.pv) === null) return null;
   return steadyValue(state.rows);
 }
@@ -595,24 +585,25 @@ function parseSquare(word) {
   return { x, y };
 }
 
-// A MESSAGE line of the search: "depth d move x,y score s nodes n time t pv x,y …", or
-// "candidates depth d x,y s x,y s …" before a finished iteration's line.
-function showProgress(text) {
+// A MESSAGE line of the search, "depth d move x,y score s nodes n time t pv x,y …", or
+// "candidates depth d x,y s x,y s …" before a finished iteration's line, taken into a report
+// ({rows, pending, candidates}: the page's search, or the review's). True for a depth line.
+function takeReport(report, text) {
   const f = text.split(' ');
   if (f[0] === 'candidates') {
     const list = [];
     for (let i = 3; i + 1 < f.length; i += 2) list.push({ ...parseSquare(f[i]), score: f[i + 1] });
-    state.pending = { depth: Number(f[2]), list };
-    return;
+    report.pending = { depth: Number(f[2]), list };
+    return false;
   }
-  if (f[0] !== 'depth') return;
+  if (f[0] !== 'depth') return false;
   const field = (name) => f[f.indexOf(name) + 1];
   const depth = Number(field('depth'));
-  const finished = state.pending !== null && state.pending.depth === depth;
-  if (finished) state.candidates = state.pending.list;
-  state.pending = null;
+  const finished = report.pending !== null && report.pending.depth === depth;
+  if (finished) report.candidates = report.pending.list;
+  report.pending = null;
   const pvAt = f.indexOf('pv');
-  state.rows.push({
+  report.rows.push({
     depth,
     finished,
     move: parseSquare(field('move')),
@@ -621,6 +612,11 @@ function showProgress(text) {
     ms: Number(field('time')),
     pv: pvAt >= 0 ? f.slice(pvAt + 1).map(parseSquare) : [],
   });
+  return true;
+}
+
+function showProgress(text) {
+  if (!takeReport(state, text)) return;
   drawMarks();
   showEvaluation();
   showRows();
@@ -875,15 +871,14 @@ function undo() {
 async function hint() {
   const { game } = state;
   if (!personMayPlay() || shown() !== game.moves.length) return;
-  const newestOf = (rows) => [...rows].reverse().find((r) => r.finished);
   const kept = searchIsHere()
     ? { search: state.search, rows: state.rows, candidates: state.candidates }
     : null;
-  const keptBest = kept && newestOf(kept.rows);
+  const keptBest = kept && newestFinished(kept.rows);
   const move = await ask('hint', state.human);
   if (!move || game !== state.game) return refresh();
   const name = (m) => squareName(m, game.size);
-  const quick = newestOf(state.rows);
+  const quick = newestFinished(state.rows);
   if (keptBest && keptBest.depth > (quick?.depth ?? 0)) {
     Object.assign(state, kept);
     state.hint = keptBest.move;
