@@ -78,9 +78,21 @@ private:
     uint32_t used_ = 0;
 };
 
-FlatHashMap<CacheEntry, 8> TranspositionTable;
+// A position's slot holds its entry and its best move side by side, so that a node reaches both
+// in one cache line; a slot may hold either alone.
+struct NodeSlot {
+    uint8_t kind = NoEntry;
+    uint8_t depth = 0;
+    Move best = NoMove;
+    Score score = 0;
+
+    static constexpr uint8_t NoEntry = 4;
+};
+static_assert(sizeof(NodeSlot) == 8, "a slot of 16 bytes with its key");
+
+FlatHashMap<NodeSlot, 8> TranspositionTable;
 MoveListMap MoveListCache[MoveListMaps];
-FlatHashMap<Move, 8> BestMoveTable;
+size_t bestMoveCount = 0;
 // The line moves: one slot a position by the low bits of its hash (a later exact value takes the
 // slot), outside the caches' blocks and limit, so that neither the limit nor the guard takes
 // them; a slot counts only in the request that wrote it.
@@ -99,22 +111,53 @@ int64_t lastGuardReading = INT64_MIN / 2;
 }  // namespace
 
 std::optional<CacheEntry> probeEntry(PositionHash h) {
-    const CacheEntry* e = TranspositionTable.find(h);
-    return e ? std::optional<CacheEntry>(*e) : std::nullopt;
+    const NodeSlot* slot = TranspositionTable.find(h);
+    if (!slot || slot->kind == NodeSlot::NoEntry) return std::nullopt;
+    return CacheEntry{static_cast<BoundKind>(slot->kind), slot->depth, slot->score};
 }
 
-void storeEntry(PositionHash h, CacheEntry entry) { TranspositionTable.store(h, entry); }
+void storeEntry(PositionHash h, CacheEntry entry) {
+    if (NodeSlot* slot = TranspositionTable.place(h, NodeSlot{})) {
+        slot->kind = entry.kind;
+        slot->depth = entry.depth;
+        slot->score = entry.score;
+    }
+}
+
+namespace {
+
+void setBestMove(NodeSlot& slot, Move m) {
+    if (slot.best == NoMove && !(m == NoMove)) ++bestMoveCount;
+    if (!(slot.best == NoMove) && m == NoMove) --bestMoveCount;
+    slot.best = m;
+}
+
+}  // namespace
+
+void storeEntry(PositionHash h, CacheEntry entry, Move best) {
+    if (NodeSlot* slot = TranspositionTable.place(h, NodeSlot{})) {
+        slot->kind = entry.kind;
+        slot->depth = entry.depth;
+        slot->score = entry.score;
+        setBestMove(*slot, best);
+    }
+}
 
 void prefetchEntry(PositionHash h) { TranspositionTable.prefetch(h); }
 
 std::optional<Move> findBestMove(PositionHash h) {
-    const Move* m = BestMoveTable.find(h);
-    return m ? std::optional<Move>(*m) : std::nullopt;
+    const NodeSlot* slot = TranspositionTable.find(h);
+    if (!slot || slot->best == NoMove) return std::nullopt;
+    return slot->best;
 }
 
-void storeBestMove(PositionHash h, Move m) { BestMoveTable.store(h, m); }
+void storeBestMove(PositionHash h, Move m) {
+    if (NodeSlot* slot = TranspositionTable.place(h, NodeSlot{})) setBestMove(*slot, m);
+}
 
-void eraseBestMove(PositionHash h) { BestMoveTable.erase(h); }
+void eraseBestMove(PositionHash h) {
+    if (NodeSlot* slot = TranspositionTable.find(h)) setBestMove(*slot, NoMove);
+}
 
 std::optional<Move> findLineMove(PositionHash h) {
     const LineSlot& slot = LineMoveTable[h & (LineSlots - 1)];
@@ -154,8 +197,8 @@ namespace {
 
 void clearSearchCaches() {
     clearMoveLists(0, MoveListMaps - 1);
-    BestMoveTable.clear();
     TranspositionTable.clear();
+    bestMoveCount = 0;
 }
 
 }  // namespace
@@ -183,7 +226,7 @@ void resetMemoryGuard() {
 }
 
 size_t transpositionEntries() { return TranspositionTable.size(); }
-size_t bestMoveEntries() { return BestMoveTable.size(); }
+size_t bestMoveEntries() { return bestMoveCount; }
 size_t moveListEntries(int moveNumber) {
     return moveNumber >= 0 && moveNumber < MoveListMaps ? MoveListCache[moveNumber].size() : 0;
 }

@@ -38,13 +38,16 @@ constexpr bool entryAnswers(const CacheEntry& e, int depth, Score alpha, Score b
            (e.kind == Exact && alpha < e.score && e.score < beta);
 }
 
-// TranspositionTable
+// TranspositionTable: a position's entry and its best move, the move that last made its node
+// fail high, in one slot.
 std::optional<CacheEntry> probeEntry(PositionHash h);
+// Stores the entry and keeps the position's best move.
 void storeEntry(PositionHash h, CacheEntry entry);
-// Starts loading the entry of h from memory: called before the move that leads to h is made.
+// Stores the entry and the best move with it (NoMove erases it).
+void storeEntry(PositionHash h, CacheEntry entry, Move best);
+// Starts loading the slot of h from memory: called before the move that leads to h is made.
 void prefetchEntry(PositionHash h);
 
-// BestMoveTable: the move that last made the position's node fail high.
 std::optional<Move> findBestMove(PositionHash h);
 void storeBestMove(PositionHash h, Move m);
 void eraseBestMove(PositionHash h);

@@ -47,32 +47,41 @@ public:
     }
 
     void store(uint64_t key, const Value& value) {
+        if (Value* v = place(key, value)) *v = value;
+    }
+
+    // The key's value, inserted as `fresh` when the key has none; null when the map has no
+    // memory to grow and no free slot for it (the store is then dropped, as after a clearing).
+    Value* place(uint64_t key, const Value& fresh) {
         if (key == 0) {
-            if (!hasZeroKey_) ++size_;
+            if (!hasZeroKey_) {
+                ++size_;
+                zeroValue_ = fresh;
+            }
             hasZeroKey_ = true;
-            zeroValue_ = value;
-            return;
+            return &zeroValue_;
         }
         const uint64_t h = mix(key);
         Segment& s = segments_[segmentOf(h)];
         if (!s.slots || (s.used + 1) * 2 > s.mask + 1) grow(s);
-        // Without memory to grow, a store that finds no free slot is dropped, as after a
-        // clearing; one free slot always remains so that every probe run ends.
-        if (!s.slots || s.used + 1 > s.mask) return;
+        // Without memory to grow, a store that finds no free slot is dropped; one free slot
+        // always remains so that every probe run ends.
+        if (!s.slots || s.used + 1 > s.mask) return nullptr;
         for (uint64_t i = h & s.mask;; i = (i + 1) & s.mask) {
             Slot& slot = s.slots[i];
-            if (slot.key == key) {
-                slot.value = value;
-                return;
-            }
+            if (slot.key == key) return &slot.value;
             if (slot.key == 0) {
                 slot.key = key;
-                slot.value = value;
+                slot.value = fresh;
                 ++s.used;
                 ++size_;
-                return;
+                return &slot.value;
             }
         }
+    }
+
+    Value* find(uint64_t key) {
+        return const_cast<Value*>(static_cast<const FlatHashMap*>(this)->find(key));
     }
 
     void erase(uint64_t key) {

@@ -103,16 +103,14 @@ Score searchNode(Board& b, Score alpha, Score beta, int depth) {
     if (isProof(best)) {
         storeEntry(h, CacheEntry{Proven, ProvenDepth, best});
     } else if (best >= beta) {
-        storeEntry(h, CacheEntry{LowerBound, d, best});
-        storeBestMove(h, bestMove);
+        storeEntry(h, CacheEntry{LowerBound, d, best}, bestMove);
     } else if (best > alphaIn) {
         // Only above alpha is the value exact: one equal to alpha came from a child that failed
         // high at its own edge, a bound.
         storeEntry(h, CacheEntry{Exact, d, best});
         storeLineMove(h, bestMove);
     } else {
-        storeEntry(h, CacheEntry{UpperBound, d, best});
-        eraseBestMove(h);
+        storeEntry(h, CacheEntry{UpperBound, d, best}, NoMove);
     }
     return best;
 }
