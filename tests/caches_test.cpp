@@ -32,10 +32,11 @@ MoveList listOf(std::initializer_list<int> scores) {
     return list;
 }
 
-bool sameList(const MoveList& a, const MoveList& b) {
+// The same moves in the same order (a cached list keeps no scores).
+bool sameMoves(const MoveList& a, const MoveList& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (!(a[i].move == b[i].move) || a[i].score != b[i].score) return false;
+        if (!(a[i].move == b[i].move)) return false;
     return true;
 }
 
@@ -98,19 +99,19 @@ TEST_F(CachesTest, BestMoveStoreAndErase) {
 TEST_F(CachesTest, MoveListsAreCopiedInAndOut) {
     MoveList original = listOf({5, 3, 1});
     storeMoveList(4, 99, original);
-    original[0].score = 1000;
+    original[0].move = Move{9, 9};
     MoveList found;
     ASSERT_TRUE(findMoveList(4, 99, found));
-    EXPECT_TRUE(sameList(found, listOf({5, 3, 1})));
-    found[1].score = -1;
+    EXPECT_TRUE(sameMoves(found, listOf({5, 3, 1})));
+    found[1].move = Move{9, 9};
     MoveList again;
     ASSERT_TRUE(findMoveList(4, 99, again));
-    EXPECT_TRUE(sameList(again, listOf({5, 3, 1})));
+    EXPECT_TRUE(sameMoves(again, listOf({5, 3, 1})));
     EXPECT_FALSE(findMoveList(5, 99, again));  // each move number has its own map
 
     storeMoveList(4, 99, listOf({8}));
     ASSERT_TRUE(findMoveList(4, 99, found));
-    EXPECT_TRUE(sameList(found, listOf({8})));
+    EXPECT_TRUE(sameMoves(found, listOf({8})));
 
     // Move numbers without a map store nothing and find nothing.
     storeMoveList(400, 99, original);

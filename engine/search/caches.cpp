@@ -13,17 +13,18 @@ ResidentReader residentReader = residentBytes;
 
 namespace {
 
-// Where a stored list lies in its map's arena.
+// Where a stored list lies in its map's arena: the chunk and the offset in it, packed.
 struct ListRef {
-    uint32_t chunk;
-    uint32_t offset;
-    uint32_t size;
+    uint32_t place;
+    uint16_t size;
 };
+static_assert(sizeof(ListRef) == 8, "a slot of 16 bytes with its key");
 
-// One move number's lists: the map holds where each list lies, the lists themselves sit in
-// chunks allocated whole and given back whole when the map is emptied. Chunks double from
-// 16 KiB to 1 MiB, so that small maps stay small and large ones need few system blocks (the
-// kernel limits how many a process may hold).
+// One move number's lists: the map holds where each list lies, the lists themselves (their
+// moves in order, two bytes each; the scores that ordered them are not kept) sit in chunks
+// allocated whole and given back whole when the map is emptied. Chunks double from 16 KiB to
+// 1 MiB, so that small maps stay small and large ones need few system blocks (the kernel
+// limits how many a process may hold).
 class MoveListMap {
 public:
     MoveListMap() = default;
@@ -34,8 +35,9 @@ public:
     bool find(PositionHash h, MoveList& out) const {
         const ListRef* ref = refs_.find(h);
         if (!ref) return false;
-        const ScoredMove* first = chunks_[ref->chunk].moves + ref->offset;
-        out.assign(first, first + ref->size);
+        const Move* first = chunks_[ref->place >> OffsetBits].moves + (ref->place & OffsetMask);
+        out.resize(ref->size);
+        for (uint32_t i = 0; i < ref->size; ++i) out[i] = ScoredMove{first[i], 0};
         return true;
     }
 
@@ -44,20 +46,21 @@ public:
         if (chunks_.empty() || used_ + size > chunks_.back().capacity) {
             uint32_t capacity = FirstChunkMoves << (chunks_.size() < 6 ? chunks_.size() : 6);
             while (capacity < size) capacity *= 2;
-            auto* moves = static_cast<ScoredMove*>(takeCacheBlock(capacity * sizeof(ScoredMove)));
+            auto* moves = static_cast<Move*>(takeCacheBlock(capacity * sizeof(Move)));
             if (!moves) return;
             chunks_.push_back(Chunk{moves, capacity});
             used_ = 0;
         }
-        ScoredMove* place = chunks_.back().moves + used_;
-        for (uint32_t i = 0; i < size; ++i) place[i] = list[i];
-        refs_.store(h, ListRef{static_cast<uint32_t>(chunks_.size() - 1), used_, size});
+        Move* place = chunks_.back().moves + used_;
+        for (uint32_t i = 0; i < size; ++i) place[i] = list[i].move;
+        const uint32_t chunk = static_cast<uint32_t>(chunks_.size() - 1);
+        refs_.store(h, ListRef{chunk << OffsetBits | used_, static_cast<uint16_t>(size)});
         used_ += size;
     }
 
     void clear() {
         refs_.clear();
-        for (const Chunk& c : chunks_) giveBackCacheBlock(c.moves, c.capacity * sizeof(ScoredMove));
+        for (const Chunk& c : chunks_) giveBackCacheBlock(c.moves, c.capacity * sizeof(Move));
         chunks_.clear();
         chunks_.shrink_to_fit();
         used_ = 0;
@@ -66,10 +69,15 @@ public:
     size_t size() const { return refs_.size(); }
 
 private:
-    static constexpr uint32_t FirstChunkMoves = 16 * 1024 / sizeof(ScoredMove);
+    static constexpr uint32_t FirstChunkMoves = 16 * 1024 / sizeof(Move);
+    // A chunk holds at most 2^19 moves (1 MiB), or one list of up to 400 moves; the chunk's
+    // number takes the rest of the 32 bits.
+    static constexpr int OffsetBits = 19;
+    static constexpr uint32_t OffsetMask = (uint32_t{1} << OffsetBits) - 1;
+    static_assert((FirstChunkMoves << 6) <= (uint32_t{1} << OffsetBits));
 
     struct Chunk {
-        ScoredMove* moves;
+        Move* moves;
         uint32_t capacity;
     };
 

@@ -8,7 +8,7 @@
 
 namespace quintet {
 
-// The three position caches, keyed by the position hash, shared by every search of the
+// The position caches, keyed by the position hash, shared by every search of the
 // process. Lists go in and out by copy, so a cache may be emptied while a caller still works
 // on a list it took out.
 
@@ -59,8 +59,9 @@ std::optional<Move> findLineMove(PositionHash h);
 void storeLineMove(PositionHash h, Move m);
 void clearLineMoves();
 
-// MoveListCache: one map per move number (stones on the board). Move numbers of 400 and
-// above have no map: nothing is found and nothing is stored for them.
+// MoveListCache: one map per move number (stones on the board). A list keeps its moves in
+// their order; the scores come back 0. Move numbers of 400 and above have no map: nothing is
+// found and nothing is stored for them.
 bool findMoveList(int moveNumber, PositionHash h, MoveList& out);
 void storeMoveList(int moveNumber, PositionHash h, const MoveList& list);
 // Empties the maps first..last (clamped to the maps that exist).
