@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <unordered_map>
 #include <vector>
@@ -94,6 +95,79 @@ TEST_F(CachesTest, BestMoveStoreAndErase) {
     eraseBestMove(7);
     EXPECT_FALSE(findBestMove(7).has_value());
     eraseBestMove(7);
+}
+
+// The entry, the best move and the proof of a position live in one slot and a bit table; each
+// must read as if it had a store of its own. Keys share their low bits in pairs, so that a
+// position without a proof often finds the bit of one that has.
+TEST_F(CachesTest, EntriesBestMovesAndProofsReadAsStored) {
+    struct Stored {
+        std::optional<CacheEntry> entry;
+        std::optional<Move> best;
+    };
+    std::vector<PositionHash> keys;
+    for (uint64_t i = 1; i <= 24; ++i) {
+        keys.push_back(i * 0x10001);
+        keys.push_back(i * 0x10001 + (i << 40));
+    }
+    std::unordered_map<PositionHash, Stored> expected;
+    std::mt19937_64 rng(7);
+    for (int step = 0; step < 4000; ++step) {
+        const PositionHash h = keys[rng() % keys.size()];
+        const CacheEntry e{static_cast<BoundKind>(rng() % 4), uint8_t(rng() % 5),
+                           static_cast<Score>(rng() % 200) - 100};
+        const Move m{uint8_t(5 + rng() % 15), uint8_t(5 + rng() % 15)};
+        switch (rng() % 6) {
+            case 0:
+                storeEntry(h, e);
+                expected[h].entry = e;
+                break;
+            case 1:
+                storeEntry(h, e, m);
+                expected[h] = {e, m};
+                break;
+            case 2:
+                storeEntry(h, e, NoMove);
+                expected[h] = {e, std::nullopt};
+                break;
+            case 3:
+                storeBestMove(h, m);
+                expected[h].best = m;
+                break;
+            case 4:
+                eraseBestMove(h);
+                expected[h].best.reset();
+                break;
+            default:
+                if (rng() % 50 == 0) {
+                    clearAllCaches();
+                    expected.clear();
+                }
+        }
+        size_t bestMoves = 0;
+        for (PositionHash k : keys) {
+            const Stored& want = expected[k];
+            const std::optional<CacheEntry> got = probeEntry(k);
+            ASSERT_EQ(got.has_value(), want.entry.has_value()) << step;
+            if (got) {
+                EXPECT_EQ(got->kind, want.entry->kind);
+                EXPECT_EQ(got->depth, want.entry->depth);
+                EXPECT_EQ(got->score, want.entry->score);
+            }
+            const bool proof = want.entry && want.entry->kind == Proven;
+            ASSERT_EQ(probeProof(k).has_value(), proof) << step;
+            if (proof) {
+                EXPECT_EQ(probeProof(k)->score, want.entry->score);
+            }
+            const std::optional<Move> best = findBestMove(k);
+            ASSERT_EQ(best.has_value(), want.best.has_value()) << step;
+            if (best) {
+                EXPECT_TRUE(*best == *want.best);
+            }
+            bestMoves += want.best.has_value();
+        }
+        EXPECT_EQ(bestMoveEntries(), bestMoves);
+    }
 }
 
 TEST_F(CachesTest, MoveListsAreCopiedInAndOut) {

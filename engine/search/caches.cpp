@@ -1,5 +1,6 @@
 #include "search/caches.h"
 
+#include <cstring>
 #include <vector>
 
 #include "platform/platform.h"
@@ -99,6 +100,19 @@ struct NodeSlot {
 static_assert(sizeof(NodeSlot) == 8, "a slot of 16 bytes with its key");
 
 FlatHashMap<NodeSlot, 8> TranspositionTable;
+
+// One bit for every hash whose low bits match a position that had a proof stored since the
+// table was last emptied. Most positions asked for a proof (the leaves, the threat search) have
+// none: a clear bit says so from a table of 128 KiB that stays in the processor's cache, where
+// the transposition table's slot is most often a wait for memory.
+constexpr size_t ProofWords = size_t{1} << 14;
+uint64_t ProofBits[ProofWords];
+
+size_t proofWord(PositionHash h) { return static_cast<size_t>(h >> 6) & (ProofWords - 1); }
+uint64_t proofBit(PositionHash h) { return uint64_t{1} << (h & 63); }
+void noteProof(PositionHash h, BoundKind kind) {
+    if (kind == Proven) ProofBits[proofWord(h)] |= proofBit(h);
+}
 MoveListMap MoveListCache[MoveListMaps];
 size_t bestMoveCount = 0;
 // The line moves: one slot a position by the low bits of its hash (a later exact value takes the
@@ -125,6 +139,7 @@ std::optional<CacheEntry> probeEntry(PositionHash h) {
 }
 
 void storeEntry(PositionHash h, CacheEntry entry) {
+    noteProof(h, entry.kind);
     if (NodeSlot* slot = TranspositionTable.place(h, NodeSlot{})) {
         slot->kind = entry.kind;
         slot->depth = entry.depth;
@@ -143,6 +158,7 @@ void setBestMove(NodeSlot& slot, Move m) {
 }  // namespace
 
 void storeEntry(PositionHash h, CacheEntry entry, Move best) {
+    noteProof(h, entry.kind);
     if (NodeSlot* slot = TranspositionTable.place(h, NodeSlot{})) {
         slot->kind = entry.kind;
         slot->depth = entry.depth;
@@ -152,6 +168,14 @@ void storeEntry(PositionHash h, CacheEntry entry, Move best) {
 }
 
 void prefetchEntry(PositionHash h) { TranspositionTable.prefetch(h); }
+
+std::optional<CacheEntry> probeProof(PositionHash h) {
+    if (!(ProofBits[proofWord(h)] & proofBit(h))) return std::nullopt;
+    const std::optional<CacheEntry> entry = probeEntry(h);
+    return entry && entry->kind == Proven ? entry : std::nullopt;
+}
+
+void prefetchProof(PositionHash h) { __builtin_prefetch(&ProofBits[proofWord(h)]); }
 
 std::optional<Move> findBestMove(PositionHash h) {
     const NodeSlot* slot = TranspositionTable.find(h);
@@ -207,6 +231,7 @@ void clearSearchCaches() {
     clearMoveLists(0, MoveListMaps - 1);
     TranspositionTable.clear();
     bestMoveCount = 0;
+    std::memset(ProofBits, 0, sizeof ProofBits);
 }
 
 }  // namespace

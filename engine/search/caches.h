@@ -48,6 +48,12 @@ void storeEntry(PositionHash h, CacheEntry entry, Move best);
 // Starts loading the slot of h from memory: called before the move that leads to h is made.
 void prefetchEntry(PositionHash h);
 
+// The position's entry when it is a proof, else nothing: the same as probeEntry for a proof,
+// and quicker for the many positions that have none.
+std::optional<CacheEntry> probeProof(PositionHash h);
+// Starts loading what probeProof reads first.
+void prefetchProof(PositionHash h);
+
 std::optional<Move> findBestMove(PositionHash h);
 void storeBestMove(PositionHash h, Move m);
 void eraseBestMove(PositionHash h);

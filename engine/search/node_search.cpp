@@ -37,8 +37,10 @@ Score searchNode(Board& b, Score alpha, Score beta, int depth) {
     const PositionHash h = b.hash;
     const int moveNumber = b.stoneCount();
 
-    // A cached result that settles the node.
-    if (const auto entry = probeEntry(h); entry && entryAnswers(*entry, depth, alpha, beta))
+    // A cached result that settles the node: at depth 0 only a proof does (no leaf stores a
+    // bound).
+    if (const auto entry = depth == 0 ? probeProof(h) : probeEntry(h);
+        entry && entryAnswers(*entry, depth, alpha, beta))
         return entry->score;
 
     // Clock and memory: the resident size is read once every 8 ms of the clock. (A
@@ -81,7 +83,9 @@ Score searchNode(Board& b, Score alpha, Score beta, int depth) {
     Move bestMove = NoMove;
     for (size_t i = 0; i < moves.size(); ++i) {
         const Move m = moves[i].move;
-        prefetchEntry(b.hash ^ ZobristKeys[m.x][m.y][b.sideToMove]);
+        const PositionHash child = h ^ ZobristKeys[m.x][m.y][b.sideToMove];
+        if (depth == 1) prefetchProof(child);
+        else prefetchEntry(child);
         make(b, m, b.sideToMove);
         int32_t v = -searchNode(b, -alpha - 1, -alpha, depth - 1);
         if (alpha < v && v < beta) v = -searchNode(b, -beta, -alpha, depth - 1);

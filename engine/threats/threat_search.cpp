@@ -34,7 +34,7 @@ bool threatSearchNode(Board& b, bool attackerToMove) {
     Settings& s = EngineSettings;
 
     // Only proofs count from the cache.
-    if (const auto entry = probeEntry(b.hash); entry && entry->kind == Proven)
+    if (const auto entry = probeProof(b.hash))
         return entry->score == (attackerToMove ? WinScore : LossScore);
 
     // A decided position is lost for the side to move.
@@ -59,7 +59,7 @@ bool threatSearchNode(Board& b, bool attackerToMove) {
     if (moves.empty()) return false;
     for (size_t i = 0; i < moves.size(); ++i) {
         const Move m = moves[i].move;
-        prefetchEntry(b.hash ^ ZobristKeys[m.x][m.y][b.sideToMove]);
+        prefetchProof(b.hash ^ ZobristKeys[m.x][m.y][b.sideToMove]);
         make(b, m, b.sideToMove);
         ++s.threatPly;
         const bool attackerWins = threatSearchNode(b, !attackerToMove);
