@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "movegen/score_sort.h"
 #include "platform/platform.h"
 #include "search/cache_blocks.h"
 #include "search/caches.h"
@@ -33,7 +34,6 @@ MoveList listOf(std::initializer_list<int> scores) {
     return list;
 }
 
-// The same moves in the same order (a cached list keeps no scores).
 bool sameMoves(const MoveList& a, const MoveList& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
@@ -186,6 +186,16 @@ TEST_F(CachesTest, MoveListsAreCopiedInAndOut) {
     storeMoveList(4, 99, listOf({8}));
     ASSERT_TRUE(findMoveList(4, 99, found));
     EXPECT_TRUE(sameMoves(found, listOf({8})));
+
+    // A list stored unsorted comes back in sortByScore's order, also when found again.
+    storeMoveList(6, 99, listOf({1, 5, 3, 5}), false);
+    MoveList expected = listOf({1, 5, 3, 5});
+    sortByScore(expected);
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(findMoveList(6, 99, found));
+        EXPECT_TRUE(sameMoves(found, expected)) << round;
+        for (size_t i = 0; i < found.size(); ++i) EXPECT_EQ(found[i].score, expected[i].score);
+    }
 
     // Move numbers without a map store nothing and find nothing.
     storeMoveList(400, 99, original);

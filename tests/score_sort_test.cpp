@@ -47,8 +47,8 @@ TEST(SortByScore, HighestFirstWithEveryMoveKept) {
 }
 
 // Among equal scores the list's own order stays: the result is the one order that a stable
-// sort gives, already sorted and reversed lists included.
-TEST(SortByScore, EqualScoresKeepTheirOrder) {
+// sort gives, already sorted and reversed lists included; firstOfBest names its first move.
+TEST(SortByScore, EqualScoresKeepTheirOrderAndTheFirstIsKnownUnsorted) {
     std::mt19937 rng(11);
     for (int round = 0; round < 3000; ++round) {
         const size_t n = round < 2000 ? rng() % 70 : rng() % 2000;
@@ -60,6 +60,10 @@ TEST(SortByScore, EqualScoresKeepTheirOrder) {
         sortByScore(ours);
         std::stable_sort(stable.begin(), stable.end(), byScore);
         ASSERT_TRUE(sameOrder(ours, stable)) << "round " << round << ", " << n << " moves";
+        // A node that searches only the first move takes it from the unsorted list.
+        if (n > 0) {
+            ASSERT_TRUE(list[firstOfBest(list)].move == ours[0].move) << round;
+        }
     }
 }
 

@@ -11,7 +11,7 @@ namespace {
 
 // The forcing rules over the candidates for mover M, then the score sort.
 template <int M>
-void chooseMoves(Board& b, const CandidateSet& set, MoveList& out) {
+void chooseMoves(Board& b, const CandidateSet& set, MoveList& out, ListOrder order) {
     constexpr int O = 3 - M;
     auto score = [](const SquareShapes& s) { return candidateScore(s, M); };
     const Move forced = forcedSquare<M>(b, set, [&](Move m) { return allowedTo<M>(b, m); });
@@ -35,17 +35,20 @@ void chooseMoves(Board& b, const CandidateSet& set, MoveList& out) {
         out.push_back(ScoredMove{m, score(s)});
     });
     dropForbidden<M>(b, out);
-    sortByScore(out);
+    if (order == ListOrder::Sorted) sortByScore(out);
 }
 
-void chooseForSideToMove(Board& b, const CandidateSet& set, MoveList& out) {
-    if (b.sideToMove == 1) chooseMoves<1>(b, set, out);
-    else chooseMoves<2>(b, set, out);
+void chooseForSideToMove(Board& b, const CandidateSet& set, MoveList& out,
+                         ListOrder order = ListOrder::Sorted) {
+    if (b.sideToMove == 1) chooseMoves<1>(b, set, out, order);
+    else chooseMoves<2>(b, set, out, order);
 }
 
 }  // namespace
 
-void generateMoves(Board& b, MoveList& out) { chooseForSideToMove(b, interiorCandidates(b), out); }
+void generateMoves(Board& b, MoveList& out, ListOrder order) {
+    chooseForSideToMove(b, interiorCandidates(b), out, order);
+}
 
 CandidateSet rootCandidates(Board& b) {
     updateShapes(b);

@@ -9,8 +9,11 @@ namespace quintet {
 
 // The candidate moves for the side to move, best first, under the forcing rules: a five, the
 // block of the opponent's five, an open four, the answers to the opponent's open three, else
-// every candidate. Fills the caller's (empty) list; scores are candidateScore.
-void generateMoves(Board& b, MoveList& out);
+// every candidate. Fills the caller's (empty) list; scores are candidateScore. Unsorted leaves
+// the list of every candidate in the order the squares were visited, for a caller that sorts
+// it (sortByScore) only if it needs more than the first best.
+enum class ListOrder { Sorted, Unsorted };
+void generateMoves(Board& b, MoveList& out, ListOrder order = ListOrder::Sorted);
 
 // The same rules over the root candidates, which reach farther around the mover's own stones.
 // Needs a stone on the board.

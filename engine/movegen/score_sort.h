@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "board/types.h"
 
 namespace quintet {
@@ -23,5 +25,13 @@ inline void sortByScore(ScoredMove* first, ScoredMove* last) {
 }
 
 inline void sortByScore(MoveList& list) { sortByScore(list.data(), list.data() + list.size()); }
+
+// Where sortByScore would put the list's first move: its first move of the highest score.
+inline size_t firstOfBest(const MoveList& list) {
+    size_t best = 0;
+    for (size_t i = 1; i < list.size(); ++i)
+        if (list[i].score > list[best].score) best = i;
+    return best;
+}
 
 }  // namespace quintet

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include "board/assert.h"
+#include "movegen/score_sort.h"
 #include "platform/platform.h"
 #include "search/cache_blocks.h"
 #include "search/flat_map.h"
@@ -14,18 +16,26 @@ ResidentReader residentReader = residentBytes;
 
 namespace {
 
-// Where a stored list lies in its map's arena: the chunk and the offset in it, packed.
+// Where a stored list lies in its map's arena: the chunk and the offset in it, packed, and
+// whether its moves are in their sorted order yet.
 struct ListRef {
     uint32_t place;
     uint16_t size;
+    uint16_t sorted;
 };
 static_assert(sizeof(ListRef) == 8, "a slot of 16 bytes with its key");
 
-// One move number's lists: the map holds where each list lies, the lists themselves (their
-// moves in order, two bytes each; the scores that ordered them are not kept) sit in chunks
-// allocated whole and given back whole when the map is emptied. Chunks double from 16 KiB to
-// 1 MiB, so that small maps stay small and large ones need few system blocks (the kernel
-// limits how many a process may hold).
+// A stored move with its score (candidate scores are under 65536).
+struct StoredMove {
+    Move move;
+    uint16_t score;
+};
+
+// One move number's lists: the map holds where each list lies, the lists themselves (four bytes
+// a move) sit in chunks allocated whole and given back whole when the map is emptied. Chunks
+// double from 16 KiB to 1 MiB, so that small maps stay small and large ones need few system
+// blocks (the kernel limits how many a process may hold). A list stored unsorted is sorted
+// when it is first found, in place.
 class MoveListMap {
 public:
     MoveListMap() = default;
@@ -33,35 +43,46 @@ public:
     MoveListMap& operator=(const MoveListMap&) = delete;
     ~MoveListMap() { clear(); }
 
-    bool find(PositionHash h, MoveList& out) const {
-        const ListRef* ref = refs_.find(h);
+    bool find(PositionHash h, MoveList& out) {
+        ListRef* ref = refs_.find(h);
         if (!ref) return false;
-        const Move* first = chunks_[ref->place >> OffsetBits].moves + (ref->place & OffsetMask);
+        StoredMove* first = chunks_[ref->place >> OffsetBits].moves + (ref->place & OffsetMask);
         out.resize(ref->size);
-        for (uint32_t i = 0; i < ref->size; ++i) out[i] = ScoredMove{first[i], 0};
+        for (uint32_t i = 0; i < ref->size; ++i) out[i] = ScoredMove{first[i].move, first[i].score};
+        if (!ref->sorted) {
+            sortByScore(out);
+            for (uint32_t i = 0; i < ref->size; ++i) first[i].move = out[i].move;
+            for (uint32_t i = 0; i < ref->size; ++i)
+                first[i].score = static_cast<uint16_t>(out[i].score);
+            ref->sorted = 1;
+        }
         return true;
     }
 
-    void store(PositionHash h, const MoveList& list) {
+    void store(PositionHash h, const MoveList& list, bool sorted) {
         const uint32_t size = static_cast<uint32_t>(list.size());
         if (chunks_.empty() || used_ + size > chunks_.back().capacity) {
             uint32_t capacity = FirstChunkMoves << (chunks_.size() < 6 ? chunks_.size() : 6);
             while (capacity < size) capacity *= 2;
-            auto* moves = static_cast<Move*>(takeCacheBlock(capacity * sizeof(Move)));
+            auto* moves = static_cast<StoredMove*>(takeCacheBlock(capacity * sizeof(StoredMove)));
             if (!moves) return;
             chunks_.push_back(Chunk{moves, capacity});
             used_ = 0;
         }
-        Move* place = chunks_.back().moves + used_;
-        for (uint32_t i = 0; i < size; ++i) place[i] = list[i].move;
+        StoredMove* place = chunks_.back().moves + used_;
+        for (uint32_t i = 0; i < size; ++i) {
+            QUINTET_ASSERT(list[i].score >= 0 && list[i].score <= UINT16_MAX);
+            place[i] = StoredMove{list[i].move, static_cast<uint16_t>(list[i].score)};
+        }
         const uint32_t chunk = static_cast<uint32_t>(chunks_.size() - 1);
-        refs_.store(h, ListRef{chunk << OffsetBits | used_, static_cast<uint16_t>(size)});
+        refs_.store(h, ListRef{chunk << OffsetBits | used_, static_cast<uint16_t>(size),
+                               static_cast<uint16_t>(sorted)});
         used_ += size;
     }
 
     void clear() {
         refs_.clear();
-        for (const Chunk& c : chunks_) giveBackCacheBlock(c.moves, c.capacity * sizeof(Move));
+        for (const Chunk& c : chunks_) giveBackCacheBlock(c.moves, c.capacity * sizeof(StoredMove));
         chunks_.clear();
         chunks_.shrink_to_fit();
         used_ = 0;
@@ -70,15 +91,15 @@ public:
     size_t size() const { return refs_.size(); }
 
 private:
-    static constexpr uint32_t FirstChunkMoves = 16 * 1024 / sizeof(Move);
-    // A chunk holds at most 2^19 moves (1 MiB), or one list of up to 400 moves; the chunk's
+    static constexpr uint32_t FirstChunkMoves = 16 * 1024 / sizeof(StoredMove);
+    // A chunk holds at most 2^18 moves (1 MiB), or one list of up to 400 moves; the chunk's
     // number takes the rest of the 32 bits.
-    static constexpr int OffsetBits = 19;
+    static constexpr int OffsetBits = 18;
     static constexpr uint32_t OffsetMask = (uint32_t{1} << OffsetBits) - 1;
     static_assert((FirstChunkMoves << 6) <= (uint32_t{1} << OffsetBits));
 
     struct Chunk {
-        Move* moves;
+        StoredMove* moves;
         uint32_t capacity;
     };
 
@@ -214,9 +235,9 @@ bool findMoveList(int moveNumber, PositionHash h, MoveList& out) {
     return MoveListCache[moveNumber].find(h, out);
 }
 
-void storeMoveList(int moveNumber, PositionHash h, const MoveList& list) {
+void storeMoveList(int moveNumber, PositionHash h, const MoveList& list, bool sorted) {
     if (moveNumber < 0 || moveNumber >= MoveListMaps) return;
-    MoveListCache[moveNumber].store(h, list);
+    MoveListCache[moveNumber].store(h, list, sorted);
 }
 
 void clearMoveLists(int first, int last) {

@@ -65,11 +65,11 @@ std::optional<Move> findLineMove(PositionHash h);
 void storeLineMove(PositionHash h, Move m);
 void clearLineMoves();
 
-// MoveListCache: one map per move number (stones on the board). A list keeps its moves in
-// their order; the scores come back 0. Move numbers of 400 and above have no map: nothing is
-// found and nothing is stored for them.
+// MoveListCache: one map per move number (stones on the board). A list comes back sorted
+// (sortByScore), also one stored unsorted; scores must lie in 0..65535. Move numbers of 400
+// and above have no map: nothing is found and nothing is stored for them.
 bool findMoveList(int moveNumber, PositionHash h, MoveList& out);
-void storeMoveList(int moveNumber, PositionHash h, const MoveList& list);
+void storeMoveList(int moveNumber, PositionHash h, const MoveList& list, bool sorted = true);
 // Empties the maps first..last (clamped to the maps that exist).
 void clearMoveLists(int first, int last);
 

@@ -2,6 +2,7 @@
 
 #include "board/zobrist.h"
 #include "movegen/generate.h"
+#include "movegen/score_sort.h"
 #include "search/caches.h"
 #include "search/clock.h"
 #include "search/settings.h"
@@ -71,18 +72,28 @@ Score searchNode(Board& b, Score alpha, Score beta, int depth) {
     // Candidates: the cached list with the last cutoff move first, or a new list.
     MoveList& moves = depthLists[depth];
     moves.clear();
+    // A new list is sorted only when a second move is needed: most nodes cut off at the first,
+    // which is the list's first of the best score, where the sort would put it.
+    bool sorted = true;
+    size_t firstMove = 0;
     if (findMoveList(moveNumber, h, moves)) {
         if (const auto best = findBestMove(h)) moveToFront(moves, *best);
     } else {
-        generateMoves(b, moves);
-        storeMoveList(moveNumber, h, moves);
+        generateMoves(b, moves, ListOrder::Unsorted);
+        storeMoveList(moveNumber, h, moves, false);
+        sorted = false;
+        firstMove = firstOfBest(moves);
     }
 
     const int32_t alphaIn = alpha;
     int32_t best = LossScore;
     Move bestMove = NoMove;
     for (size_t i = 0; i < moves.size(); ++i) {
-        const Move m = moves[i].move;
+        if (i == 1 && !sorted) {
+            sortByScore(moves);
+            sorted = true;
+        }
+        const Move m = moves[i == 0 ? firstMove : i].move;
         const PositionHash child = h ^ ZobristKeys[m.x][m.y][b.sideToMove];
         if (depth == 1) prefetchProof(child);
         else prefetchEntry(child);
