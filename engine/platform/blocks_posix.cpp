@@ -24,4 +24,10 @@ void releaseBlock(void* block, size_t bytes) {
     if (block) munmap(block, bytes);
 }
 
+void adviseLargePages([[maybe_unused]] void* table, [[maybe_unused]] size_t bytes) {
+#ifdef MADV_HUGEPAGE
+    madvise(table, bytes, MADV_HUGEPAGE);
+#endif
+}
+
 }  // namespace quintet

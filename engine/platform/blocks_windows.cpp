@@ -13,4 +13,6 @@ void releaseBlock(void* block, size_t) {
     if (block) VirtualFree(block, 0, MEM_RELEASE);
 }
 
+void adviseLargePages(void*, size_t) {}
+
 }  // namespace quintet

@@ -39,6 +39,17 @@ inline constexpr int64_t CacheBlockLimitBytes = ResidentLimitBytes - (int64_t{32
 void* allocateBlock(size_t bytes);
 void releaseBlock(void* block, size_t bytes);
 
+// The alignment of a table that the system may back with large pages (2 MiB on Linux), and the
+// request itself, made before the table is first written: a table read at random all through
+// the search then costs one entry of the address translation cache instead of hundreds.
+// Elsewhere the alignment is the usual one and the request does nothing.
+#if defined(__linux__)
+inline constexpr size_t LargePageAlignment = size_t{2} << 20;
+#else
+inline constexpr size_t LargePageAlignment = 64;
+#endif
+void adviseLargePages(void* table, size_t bytes);
+
 // Puts standard input and output in binary mode where the system has a text mode, so that
 // replies end in a plain newline and no input byte is taken for an end of file.
 void prepareStandardStreams();

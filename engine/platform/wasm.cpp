@@ -32,4 +32,6 @@ void releaseBlock(void* block, size_t bytes) {
     heldBytes -= static_cast<int64_t>(bytes);
 }
 
+void adviseLargePages(void*, size_t) {}
+
 }  // namespace quintet

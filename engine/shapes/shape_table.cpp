@@ -7,12 +7,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/platform.h"
 #include "shapes/rules.h"
 
 namespace quintet {
 
 uint8_t ShapeTable[ShapeTableSize];
-uint16_t SquareShapeTable[SquareShapeTableSize];
+alignas(LargePageAlignment) uint16_t SquareShapeTable[SquareShapeTableSize];
 const uint16_t* ActiveSquareShapes = SquareShapeTable;
 int32_t HalfReverseTable[HalfReverseTableSize];
 int32_t WindowKindTable[WindowKindTableSize];
@@ -280,6 +281,7 @@ void buildShapeTable() {
 }
 
 void buildSquareShapeTable() {
+    adviseLargePages(SquareShapeTable, sizeof SquareShapeTable);
     const HalfScans& h = halfScans();
     // A row of 1024 entries shares the five squares above the centre; the rows whose four
     // heads (the centre empty for each player, set to player 1, set to player 2) agree are

@@ -28,7 +28,7 @@ extern int32_t WindowKindTable[WindowKindTableSize];
 // high byte the ShapeTable entry of the code as it stands, with the square empty. The board
 // keeps these per square so that neither make nor the move generators read ShapeTable.
 inline constexpr int SquareShapeTableSize = 1 << 20;
-extern uint16_t SquareShapeTable[SquareShapeTableSize];
+extern uint16_t SquareShapeTable[SquareShapeTableSize];  // on large pages where the system has them
 
 enum class Rule : uint8_t;
 
