@@ -159,6 +159,15 @@ std::optional<CacheEntry> probeEntry(PositionHash h) {
     return CacheEntry{static_cast<BoundKind>(slot->kind), slot->depth, slot->score};
 }
 
+NodeCache probeNode(PositionHash h) {
+    const NodeSlot* slot = TranspositionTable.find(h);
+    if (!slot) return {};
+    NodeCache found{std::nullopt, slot->best};
+    if (slot->kind != NodeSlot::NoEntry)
+        found.entry = CacheEntry{static_cast<BoundKind>(slot->kind), slot->depth, slot->score};
+    return found;
+}
+
 void storeEntry(PositionHash h, CacheEntry entry) {
     noteProof(h, entry.kind);
     if (NodeSlot* slot = TranspositionTable.place(h, NodeSlot{})) {

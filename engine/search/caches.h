@@ -54,6 +54,13 @@ std::optional<CacheEntry> probeProof(PositionHash h);
 // Starts loading what probeProof reads first.
 void prefetchProof(PositionHash h);
 
+// A position's entry and best move, from one probe.
+struct NodeCache {
+    std::optional<CacheEntry> entry;
+    Move best = NoMove;
+};
+NodeCache probeNode(PositionHash h);
+
 std::optional<Move> findBestMove(PositionHash h);
 void storeBestMove(PositionHash h, Move m);
 void eraseBestMove(PositionHash h);

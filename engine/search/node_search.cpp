@@ -31,6 +31,13 @@ void moveToFront(MoveList& moves, Move m) {
     }
 }
 
+// Starts loading what the child after m will probe first.
+void prefetchChild(const Board& b, Move m, int depth) {
+    const PositionHash child = b.hash ^ ZobristKeys[m.x][m.y][b.sideToMove];
+    if (depth == 1) prefetchProof(child);
+    else prefetchEntry(child);
+}
+
 }  // namespace
 
 Score searchNode(Board& b, Score alpha, Score beta, int depth) {
@@ -40,9 +47,18 @@ Score searchNode(Board& b, Score alpha, Score beta, int depth) {
 
     // A cached result that settles the node: at depth 0 only a proof does (no leaf stores a
     // bound).
-    if (const auto entry = depth == 0 ? probeProof(h) : probeEntry(h);
-        entry && entryAnswers(*entry, depth, alpha, beta))
-        return entry->score;
+    Move cachedBest = NoMove;
+    if (depth == 0) {
+        if (const auto entry = probeProof(h)) return entry->score;
+    } else {
+        const NodeCache cached = probeNode(h);
+        if (cached.entry && entryAnswers(*cached.entry, depth, alpha, beta))
+            return cached.entry->score;
+        cachedBest = cached.best;
+        // A cached list starts with the best move: its child's slot starts loading while the
+        // list is fetched.
+        if (!(cachedBest == NoMove)) prefetchChild(b, cachedBest, depth);
+    }
 
     // Clock and memory: the resident size is read once every 8 ms of the clock. (A
     // reading that is a multiple of 8 would do with a clock of 1 ms steps, but the clock moves
@@ -77,7 +93,7 @@ Score searchNode(Board& b, Score alpha, Score beta, int depth) {
     bool sorted = true;
     size_t firstMove = 0;
     if (findMoveList(moveNumber, h, moves)) {
-        if (const auto best = findBestMove(h)) moveToFront(moves, *best);
+        if (!(cachedBest == NoMove)) moveToFront(moves, cachedBest);
     } else {
         generateMoves(b, moves, ListOrder::Unsorted);
         storeMoveList(moveNumber, h, moves, false);
@@ -94,9 +110,7 @@ Score searchNode(Board& b, Score alpha, Score beta, int depth) {
             sorted = true;
         }
         const Move m = moves[i == 0 ? firstMove : i].move;
-        const PositionHash child = h ^ ZobristKeys[m.x][m.y][b.sideToMove];
-        if (depth == 1) prefetchProof(child);
-        else prefetchEntry(child);
+        prefetchChild(b, m, depth);
         make(b, m, b.sideToMove);
         int32_t v = -searchNode(b, -alpha - 1, -alpha, depth - 1);
         if (alpha < v && v < beta) v = -searchNode(b, -beta, -alpha, depth - 1);
