@@ -128,12 +128,9 @@ FlatHashMap<NodeSlot, 8> TranspositionTable;
 // the transposition table's slot is most often a wait for memory.
 constexpr size_t ProofWords = size_t{1} << 14;
 uint64_t ProofBits[ProofWords];
-
 size_t proofWord(PositionHash h) { return static_cast<size_t>(h >> 6) & (ProofWords - 1); }
 uint64_t proofBit(PositionHash h) { return uint64_t{1} << (h & 63); }
-void noteProof(PositionHash h, BoundKind kind) {
-    if (kind == Proven) ProofBits[proofWord(h)] |= proofBit(h);
-}
+
 MoveListMap MoveListCache[MoveListMaps];
 size_t bestMoveCount = 0;
 // The line moves: one slot a position by the low bits of its hash (a later exact value takes the
@@ -153,12 +150,6 @@ int64_t lastGuardReading = INT64_MIN / 2;
 
 }  // namespace
 
-std::optional<CacheEntry> probeEntry(PositionHash h) {
-    const NodeSlot* slot = TranspositionTable.find(h);
-    if (!slot || slot->kind == NodeSlot::NoEntry) return std::nullopt;
-    return CacheEntry{static_cast<BoundKind>(slot->kind), slot->depth, slot->score};
-}
-
 NodeCache probeNode(PositionHash h) {
     const NodeSlot* slot = TranspositionTable.find(h);
     if (!slot) return {};
@@ -168,16 +159,21 @@ NodeCache probeNode(PositionHash h) {
     return found;
 }
 
-void storeEntry(PositionHash h, CacheEntry entry) {
-    noteProof(h, entry.kind);
-    if (NodeSlot* slot = TranspositionTable.place(h, NodeSlot{})) {
+std::optional<CacheEntry> probeEntry(PositionHash h) { return probeNode(h).entry; }
+
+namespace {
+
+// The slot of h with the entry written into it; null when the table has no room.
+NodeSlot* placeEntry(PositionHash h, CacheEntry entry) {
+    if (entry.kind == Proven) ProofBits[proofWord(h)] |= proofBit(h);
+    NodeSlot* slot = TranspositionTable.place(h, NodeSlot{});
+    if (slot) {
         slot->kind = entry.kind;
         slot->depth = entry.depth;
         slot->score = entry.score;
     }
+    return slot;
 }
-
-namespace {
 
 void setBestMove(NodeSlot& slot, Move m) {
     if (slot.best == NoMove && !(m == NoMove)) ++bestMoveCount;
@@ -187,14 +183,10 @@ void setBestMove(NodeSlot& slot, Move m) {
 
 }  // namespace
 
+void storeEntry(PositionHash h, CacheEntry entry) { placeEntry(h, entry); }
+
 void storeEntry(PositionHash h, CacheEntry entry, Move best) {
-    noteProof(h, entry.kind);
-    if (NodeSlot* slot = TranspositionTable.place(h, NodeSlot{})) {
-        slot->kind = entry.kind;
-        slot->depth = entry.depth;
-        slot->score = entry.score;
-        setBestMove(*slot, best);
-    }
+    if (NodeSlot* slot = placeEntry(h, entry)) setBestMove(*slot, best);
 }
 
 void prefetchEntry(PositionHash h) { TranspositionTable.prefetch(h); }
