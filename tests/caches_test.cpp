@@ -215,7 +215,7 @@ TEST_F(CachesTest, ClearingMoveListsByRange) {
     EXPECT_TRUE(findMoveList(396, 1, found));
 }
 
-TEST_F(CachesTest, GuardEmptiesAllThreeAtTheLimit) {
+TEST_F(CachesTest, GuardEmptiesEveryCacheAtTheLimit) {
     residentReader = [] { return fakeResident; };
     const struct {
         int64_t resident;
