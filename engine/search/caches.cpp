@@ -51,9 +51,8 @@ public:
         for (uint32_t i = 0; i < ref->size; ++i) out[i] = ScoredMove{first[i].move, first[i].score};
         if (!ref->sorted) {
             sortByScore(out);
-            for (uint32_t i = 0; i < ref->size; ++i) first[i].move = out[i].move;
             for (uint32_t i = 0; i < ref->size; ++i)
-                first[i].score = static_cast<uint16_t>(out[i].score);
+                first[i] = StoredMove{out[i].move, static_cast<uint16_t>(out[i].score)};
             ref->sorted = 1;
         }
         return true;

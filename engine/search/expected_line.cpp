@@ -34,7 +34,8 @@ MoveList candidatesOf(Board& b) {
 Move knownMove(Board& b, int remaining, bool more) {
     // A proven position: a child that keeps the proof (for a won one, a child lost for the
     // opponent; for a lost one, the defence the search tried first).
-    const std::optional<CacheEntry> here = probeEntry(b.hash);
+    const NodeCache cached = probeNode(b.hash);
+    const std::optional<CacheEntry>& here = cached.entry;
     if (here && here->kind == Proven) {
         const int32_t wanted = here->score == WinScore ? LossScore : WinScore;
         for (const ScoredMove& c : candidatesOf(b)) {
@@ -45,9 +46,10 @@ Move knownMove(Board& b, int remaining, bool more) {
     // The move of the position's exact value where that is what the caches hold of it, else
     // the one that last made it fail high; past the iteration's depth too.
     const std::optional<Move> exact = findLineMove(b.hash);
-    const std::optional<Move> best = findBestMove(b.hash);
-    if (exact && playable(b, *exact) && (!here || here->kind == Exact || !best)) return *exact;
-    if (best && playable(b, *best)) return *best;
+    const Move best = cached.best;
+    if (exact && playable(b, *exact) && (!here || here->kind == Exact || best == NoMove))
+        return *exact;
+    if (!(best == NoMove) && playable(b, best)) return best;
     if (!more || remaining <= 0) return NoMove;
 
     Move choice = NoMove;

@@ -12,10 +12,10 @@ namespace quintet {
 // position, so that one game replays alike.
 inline constexpr int VarietyChoices = 4;
 
-// The move of `r` (a search with VarietyChoices values searched) to play: one of its ranked
-// moves at most `margin` below the best value, chosen by the seed and the position's hash.
-// The search's own move when the margin is 0, when no iteration finished, when the best value
-// is a proof, or when the search's move is not its ranked first (a stopped iteration's).
+// The move to play from r, a search that valued its VarietyChoices best moves: one of those
+// whose value lies within margin of the best, picked by the seed and the position's hash. The
+// search's own move when the margin is 0, when no iteration finished, when the best value is a
+// proof, or when the search's move is not its ranked first (a stopped iteration's).
 Move chooseWithinMargin(const SearchResult& r, int32_t margin, uint64_t seed,
                         PositionHash position);
 
