@@ -62,7 +62,7 @@ void BM_RenjuForbiddenTest(benchmark::State& state) {
     const bool full = state.range(0) != 0;
     for (auto _ : state)
         for (Move m : squares)
-            benchmark::DoNotOptimize(full ? forbiddenForBlackByTheRule(*b, m)
+            benchmark::DoNotOptimize(full ? forbiddenByReading(*b, m, FoulReading::Rules)
                                           : forbiddenForBlack(*b, m));
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(squares.size()));
     setRule(Rule::Freestyle);

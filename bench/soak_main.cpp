@@ -7,7 +7,7 @@
 //                [--engine COMMAND] [--opponent COMMAND]
 //                [--engine-info "KEY VALUE,..."] [--opponent-info "KEY VALUE,..."]
 //                [--yxstop PERCENT] [--swap2 1] [--report-depths 1] [--match MS] [--rule N]
-//                [--scores FILE]
+//                [--scores FILE] [--paired 1]
 //
 // --time-left sends that time_left before every move (match time pressure) instead of a
 // running match clock; --match sets the match clock (by default 100,000 turns' worth, no
@@ -25,7 +25,9 @@
 // INFO rule N, judged as the tournament judge does. --scores FILE (reports on) adds a line per
 // valued reply of every decided game to FILE: the mean score of the reply's last two report
 // lines from the replier's side, and 1, 0.5 or 0 as it won, drew or lost (the data of the
-// page's win chances). The last line is the first engine's score.
+// page's win chances). --paired 1 plays each opening twice, the engines swapping colours,
+// board sizes alternating every two games: the way to compare two builds. The last line is the
+// first engine's score.
 
 #include <algorithm>
 #include <csignal>
@@ -47,7 +49,7 @@ int usage() {
         "usage: quintet-soak [--games N] [--turn MS] [--time-left MS] [--size N] "
         "[--seed N] [--engine COMMAND] [--opponent COMMAND] [--engine-info INFO] "
         "[--opponent-info INFO] [--yxstop PERCENT] [--swap2 1] [--report-depths 1] "
-        "[--match MS] [--rule N] [--scores FILE]\n");
+        "[--match MS] [--rule N] [--scores FILE] [--paired 1]\n");
     return 2;
 }
 
@@ -90,7 +92,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> first = engineCommand(), second = opponentCommand();
     std::string infoOf[2];
     int yxstopPercent = 0;
-    bool swap2 = false, reportDepths = false;
+    bool swap2 = false, reportDepths = false, paired = false;
     std::string scoresPath;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string arg = argv[i];
@@ -110,6 +112,7 @@ int main(int argc, char** argv) {
         else if (arg == "--swap2") swap2 = value != 0;
         else if (arg == "--report-depths") reportDepths = value != 0;
         else if (arg == "--scores") scoresPath = argv[i + 1];
+        else if (arg == "--paired") paired = value != 0;
         else return usage();
     }
     if (argc % 2 == 0 || games < 1 || turn < 0 || first.empty() || second.empty()) return usage();
@@ -136,9 +139,10 @@ int main(int argc, char** argv) {
     if (reportDepths)
         for (std::string& info : infoOf)
             info = info.empty() ? "show_detail 1" : info + ",show_detail 1";
+    std::vector<Square> pairedOpening;
     for (int g = 0; g < games; ++g) {
-        MatchRules rules =
-            matchRules(size ? size : (g % 2 ? 20 : 15), turn, match >= 0 ? match : 100000 * turn);
+        const int sizeOfGame = size ? size : paired ? ((g / 2) % 2 ? 20 : 15) : (g % 2 ? 20 : 15);
+        MatchRules rules = matchRules(sizeOfGame, turn, match >= 0 ? match : 100000 * turn);
         if (timeLeft >= 0) rules.fixedTimeLeft = timeLeft;
         rules.yxstopPercent = yxstopPercent;
         rules.rule = rule;
@@ -147,8 +151,9 @@ int main(int argc, char** argv) {
             std::printf("game %d: no OK to START\n", g + 1);
             return 1;
         }
-        // Sizes alternate every game, the first move every two, so each engine opens on both.
-        const bool swap = (g / 2) % 2 == 1;
+        // Sizes alternate every game, the first move every two, so each engine opens on both;
+        // paired, each opening is played by both engines as the first player.
+        const bool swap = paired ? g % 2 == 1 : (g / 2) % 2 == 1;
         EngineProcess* order[2] = {swap ? &b : &a, swap ? &a : &b};
         std::vector<Square> opening;
         GameResult r;
@@ -158,6 +163,9 @@ int main(int argc, char** argv) {
                 opening = o->stones;
                 if (o->nextToMove == 1) std::swap(order[0], order[1]);
             }
+        } else if (paired) {
+            if (g % 2 == 0) pairedOpening = randomOpening(rng, rules.boardSize);
+            opening = pairedOpening;
         } else {
             opening = randomOpening(rng, rules.boardSize);
         }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -194,4 +195,85 @@ TEST(BadInput, AWordWithoutEndIsDroppedAsItArrives) {
                 : std::vector<std::string>{"OK", "ERROR line too long", "ERROR bad board line"};
         EXPECT_EQ(replies, expected) << before << " (inside a block START is a bad line)";
     }
+}
+
+// A line of 4,096 bytes or more (a word, a block line, an INFO value) costs itself alone, at
+// once or in pieces of any size, and whether it comes before the engine thinks or while it
+// does: every command after it in the same input is answered, down to END.
+TEST(BadInput, ALongLineCostsOnlyItself) {
+    const struct {
+        const char* name;
+        std::string before, after;
+        std::vector<std::string> replies;  // for the long line and what follows
+    } kinds[] = {
+        {"a word", "", "\nSTART 13\nBEGIN\n", {"UNKNOWN command too long", "OK", "6,6"}},
+        {"a block line",
+         "BOARD\n",
+         "\n7,7,2\nDONE\nRESTART\n",
+         {"ERROR line too long", MOVE, "OK"}},
+        {"an INFO value", "INFO folder ", "\nSTART 13\nBEGIN\n", {"OK", "6,6"}},
+        {"a number", "INFO timeout_turn ", "\nRESTART\nBEGIN\n", {"OK", "7,7"}},
+    };
+    for (const auto& kind : kinds)
+        for (size_t length :
+             {size_t{4095}, size_t{4096}, size_t{4097}, size_t{70000}, size_t{1} << 20})
+            for (size_t piece : {size_t{0}, size_t{1000}, size_t{4096}, size_t{65536}}) {
+                if (length < 5000 && piece == 65536) continue;
+                const char filler = kind.before.empty() ? 'x' : '9';
+                std::string input =
+                    kind.before + std::string(length, filler) + kind.after + "END\n";
+                std::vector<std::string> replies;
+                initSettings();
+                setTurnTimeout(200);
+                ProtocolSession session([&](std::string_view line) { replies.emplace_back(line); });
+                session.feed("START 15\n");
+                replies.clear();
+                if (piece == 0) session.feed(input);
+                for (size_t i = 0; piece != 0 && i < input.size(); i += piece)
+                    session.feed(std::string_view(input).substr(i, piece));
+                const std::string where = std::string(kind.name) + " of " + std::to_string(length) +
+                                          " bytes in pieces of " + std::to_string(piece);
+                EXPECT_TRUE(session.ended()) << where << ": END was read";
+                std::vector<std::string> expected = kind.replies;
+                // Under the limit a word is a word, and a block line a bad one.
+                if (length < MaxUnitBytes && kind.before.empty())
+                    expected[0] = "UNKNOWN command " + std::string(32, 'x') + "...";
+                if (length < MaxUnitBytes && kind.before == "BOARD\n")
+                    expected[0] = "ERROR bad board line";
+                ASSERT_EQ(replies.size(), expected.size()) << where;
+                for (size_t i = 0; i < replies.size(); ++i)
+                    if (expected[i] == MOVE) EXPECT_TRUE(isMoveReply(replies[i], 15)) << where;
+                    else EXPECT_EQ(replies[i], expected[i]) << where;
+            }
+
+    // The same lines arriving while the engine thinks, a piece at each read of the input while
+    // it looks, and the rest after the move.
+    for (const auto& kind : kinds)
+        for (size_t length : {size_t{4096}, size_t{70000}, size_t{1} << 20})
+            for (size_t piece : {size_t{1000}, size_t{65536}}) {
+                std::string arriving = kind.before + std::string(length, 'x') + kind.after;
+                std::vector<std::string> replies;
+                initSettings();
+                setTurnTimeout(200);
+                ProtocolSession session([&](std::string_view line) { replies.emplace_back(line); });
+                session.setInputPoll([&](char* buffer, size_t capacity, bool&) {
+                    const size_t n = std::min({piece, capacity, arriving.size()});
+                    std::copy_n(arriving.begin(), n, buffer);
+                    arriving.erase(0, n);
+                    return n;
+                });
+                session.feed("START 15\nBOARD\n7,7,2\n8,8,1\n9,7,2\nDONE\n");
+                session.feed(arriving);
+                arriving.clear();
+                const std::string where = std::string(kind.name) + " of " + std::to_string(length) +
+                                          " bytes while thinking, in " + "pieces of " +
+                                          std::to_string(piece);
+                ASSERT_EQ(replies.size(), kind.replies.size() + 2) << where;
+                EXPECT_TRUE(isMoveReply(replies[1], 15)) << where;
+                for (size_t i = 0; i < kind.replies.size(); ++i)
+                    if (kind.replies[i] == MOVE)
+                        EXPECT_TRUE(isMoveReply(replies[i + 2], 15)) << where;
+                    else EXPECT_EQ(replies[i + 2], kind.replies[i]) << where;
+            }
+    initSettings();
 }

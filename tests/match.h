@@ -248,14 +248,17 @@ struct GameBoard {
     int& at(int x, int y) { return cells[y * n + x]; }
     bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < n && y < n; }
 
-    // Under renju, whether black's stone just played on x,y was forbidden (the judge takes it
-    // off to look at the square as it was).
+    // Under renju, whether black's stone just played on x,y was forbidden by the rules or by the
+    // tournament judge's reading of them (the judge takes it off to look at the square as it
+    // was).
     bool foul(int x, int y) {
         if (at(x, y) != 1) return false;
         RenjuGrid g(n);
         for (int cx = 0; cx < n; ++cx)
             for (int cy = 0; cy < n; ++cy) g.at(cx, cy) = at(cx, cy);
         g.at(x, y) = 0;
+        if (g.forbidden(x, y)) return true;
+        g.readAsTheJudge(true);
         return g.forbidden(x, y);
     }
 

@@ -159,12 +159,14 @@ TEST(GenerateMoves, StaleCountsAreClearedAndTheRulesGoOn) {
     }
 }
 
-TEST(GenerateMoves, OpponentsOpenFourCountAloneListsEverything) {
+// An open four of the opponent's is looked for like a four: without a square that completes
+// it, the tally goes and every candidate is listed.
+TEST(GenerateMoves, OpponentsOpenFourCountWithoutAFiveSquareIsCleared) {
     auto b = boardFromRows(15, Quiet);
     const size_t everything = generate(*b).size();
     b->shapeCounts.p2[OpenFour] = 1;
     EXPECT_EQ(generate(*b).size(), everything);
-    EXPECT_EQ(b->shapeCounts.p2[OpenFour], 1);
+    EXPECT_EQ(b->shapeCounts.p2[OpenFour], 0);
 }
 
 TEST(StaleCountCheck, CorrectionLivesAsLongAsItsPosition) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -131,10 +133,13 @@ TEST_F(CommandLoopTest, ANewBoardSizeStartsWithEmptyCaches) {
     EngineSettings.depthLimit = 0;
 }
 
-TEST_F(CommandLoopTest, SizeStaysFifteenUntilTheFirstStart) {
+// Before the first START the board is 20 x 20, and squares are read on it.
+TEST_F(CommandLoopTest, BeforeTheFirstStartTheBoardIsTwentyWide) {
     EXPECT_EQ(board().size, 20);
-    EXPECT_EQ(EngineSettings.boardSize, 15);
-    EXPECT_EQ(send("TURN 15,0\n"), Lines{"ERROR square off the board"});
+    EXPECT_EQ(send("BOARD\n18,18,2\nDONE\n").size(), 1u);
+    EXPECT_EQ(square(18, 18), Stone1);
+    session = ProtocolSession{};
+    EXPECT_EQ(send("BEGIN\nTURN 20,0\n"), (Lines{"10,10", "ERROR square off the board"}));
 }
 
 TEST_F(CommandLoopTest, BeginOnAnEmptyBoardAnswersTheCentre) {
@@ -282,37 +287,42 @@ TEST_F(CommandLoopTest, BoardStonesInAnyOrderKeepTheirOwners) {
     const struct {
         const char* block;
         std::vector<std::pair<int, CellState>> expected;  // x = y of each stone, owner
-        bool engineMoves;
+        Player engine;                                    // the engine's player when it moves
     } cases[] = {
         // Own stones first, then the opponent's: interleaved, own first on a tie.
-        {"1,1,1 3,3,1 2,2,2 4,4,2", {{1, Stone1}, {2, Stone2}, {3, Stone1}, {4, Stone2}}, true},
+        {"1,1,1 3,3,1 2,2,2 4,4,2", {{1, Stone1}, {2, Stone2}, {3, Stone1}, {4, Stone2}}, 1},
         // The opponent has one stone more: its group goes first.
         {"1,1,2 3,3,2 5,5,2 2,2,1 4,4,1",
          {{1, Stone1}, {2, Stone2}, {3, Stone1}, {4, Stone2}, {5, Stone1}},
-         true},
+         2},
         // The engine has one more: its group first, and the opponent is to move.
-        {"2,2,2 1,1,1 3,3,1", {{1, Stone1}, {2, Stone2}, {3, Stone1}}, false},
+        {"2,2,2 1,1,1 3,3,1", {{1, Stone1}, {2, Stone2}, {3, Stone1}}, 0},
         // Alternating lists keep the placing in list order.
-        {"1,1,2 2,2,1 3,3,2", {{1, Stone1}, {2, Stone2}, {3, Stone1}}, true},
-        // Groups two apart: list order as well.
-        {"1,1,1 2,2,1 3,3,1", {{1, Stone1}, {2, Stone2}, {3, Stone1}}, false},
+        {"1,1,2 2,2,1 3,3,2", {{1, Stone1}, {2, Stone2}, {3, Stone1}}, 2},
+        // Groups two apart: list order, each stone its owner's.
+        {"1,1,1 2,2,1 3,3,1", {{1, Stone1}, {2, Stone1}, {3, Stone1}}, 0},
+        // A continuous game, whose finished line has left the board for closed squares: the
+        // engine moves whatever the last line, as its own colour.
+        {"1,1,2 2,2,1 3,3,1 4,4,1 9,9,3", {{1, Stone1}, {2, Stone2}, {3, Stone2}, {4, Stone2}}, 2},
+        {"1,1,2 2,2,1 9,9,3", {{1, Stone1}, {2, Stone2}}, 2},
+        {"1,1,1 2,2,2 3,3,2 4,4,2 9,9,3", {{1, Stone1}, {2, Stone2}, {3, Stone2}, {4, Stone2}}, 1},
     };
     for (const auto& c : cases) {
         session = ProtocolSession{};
         send("START 15\n");
         std::string block = std::string("BOARD\n") + c.block + "\nDONE\n";
         Lines r = send(block);
-        if (!c.engineMoves) {
+        if (c.engine == 0) {
             EXPECT_EQ(r, Lines{}) << c.block;
             r = send("INFO time_left 100000\n");  // any command places the pending stones
         }
         for (auto [xy, owner] : c.expected)
             EXPECT_EQ(square(xy, xy), owner) << c.block << " " << xy;
-        if (c.engineMoves) {
+        if (c.engine != 0) {
             ASSERT_EQ(r.size(), 1u) << c.block;
-            expectPlayedMove(r[0], board().moveHistory.back().player);
-            EXPECT_EQ(board().moveHistory.back().player, c.expected.size() % 2 ? 2u : 1u);
+            expectPlayedMove(r[0], c.engine);
         }
+        EXPECT_EQ(checkBoard(board()), "") << c.block;
     }
 }
 
@@ -344,13 +354,18 @@ TEST_F(CommandLoopTest, RestartAndEnd) {
     EXPECT_EQ(board().stoneCount(), 0);
 }
 
-// A move gets t - 170 ms, never less than 100 ms: more time given never means less taken.
+// A move gets t - 170 ms from 340 ms on, half the turn below that, and 10 ms at the least: the
+// budget leaves time for the reply within every turn, and more time given never means less
+// taken.
 TEST_F(CommandLoopTest, TheTurnBudgetNeverFallsAsTheTimeoutRises) {
     int64_t last = 0;
     for (int32_t t = -5; t <= 2000; ++t) {
         setTurnTimeout(t);
         EXPECT_GE(EngineSettings.turnBudgetMs, last) << t;
-        EXPECT_EQ(EngineSettings.turnBudgetMs, t < 270 ? 100 : t - 170) << t;
+        EXPECT_EQ(EngineSettings.turnBudgetMs, t >= 340 ? t - 170 : std::max(t / 2, 10)) << t;
+        if (t >= 20) {
+            EXPECT_LE(EngineSettings.turnBudgetMs, t - std::min(t / 2, 170)) << t;
+        }
         last = EngineSettings.turnBudgetMs;
     }
 }
@@ -360,12 +375,13 @@ TEST_F(CommandLoopTest, InfoKeys) {
         const char* input;
         int64_t budget, matchTimeout, timeLeft;
     } cases[] = {
-        {"INFO timeout_turn 99", 100, 180000, 180000},
-        {"INFO timeout_turn 100", 100, 180000, 180000},
-        {"INFO timeout_turn 269", 100, 180000, 180000},
-        {"INFO timeout_turn 271", 101, 180000, 180000},
+        {"INFO timeout_turn 99", 49, 180000, 180000},
+        {"INFO timeout_turn 100", 50, 180000, 180000},
+        {"INFO timeout_turn 339", 169, 180000, 180000},
+        {"INFO timeout_turn 340", 170, 180000, 180000},
+        {"INFO timeout_turn 341", 171, 180000, 180000},
         {"INFO timeout_turn 5000", 4830, 180000, 180000},
-        {"INFO timeout_turn 0", 100, 180000, 180000},
+        {"INFO timeout_turn 0", 10, 180000, 180000},
         {"INFO timeout_match 9000000000", 29990, 9000000000, 180000},
         {"INFO time_left -5", 29990, 180000, -5},
         {"INFO time_left 2147483647", 29990, 180000, 2147483647},
@@ -793,6 +809,51 @@ TEST_F(CommandLoopTest, FieldThreeBlocksASquare) {
 
 // Before the first START the board is 20 x 20 while the size setting is 15: the caches follow
 // the board itself, so START 15 empties what the 20 x 20 search left.
+// Closed squares are never played, and a block that holds them is always answered (the
+// continuous game of the classic and Qt managers): random blocks of stones and closed squares,
+// the closed ones anywhere in the list (the last line too), the centre among them.
+TEST_F(CommandLoopTest, ClosedSquaresAreNeverPlayedAndEveryBlockIsAnswered) {
+    EXPECT_EQ(send("START 15\nBOARD\n7,7,3\nDONE\n"), (Lines{"OK", "6,7"}));
+    EXPECT_EQ(send("BOARD\n7,7,3\n8,8,3\n7,8,3\n6,7,3\nDONE\n"), Lines{"7,6"});
+    std::mt19937 rng(3);
+    send("INFO max_depth 2\n");
+    for (int block = 0; block < 1000; ++block) {
+        const int size = block % 3 == 0 ? 7 : 15;
+        session = ProtocolSession{};
+        send("START " + std::to_string(size) + "\nINFO max_depth 2\n");
+        std::set<int> used;
+        std::vector<int> closed;
+        std::string lines;
+        const int count = 1 + static_cast<int>(rng() % (size * size / 2));
+        for (int i = 0; i < count; ++i) {
+            const int square = static_cast<int>(rng() % static_cast<unsigned>(size * size));
+            if (!used.insert(square).second) continue;
+            const int field = 1 + static_cast<int>(rng() % 3);
+            if (field == 3) closed.push_back(square);
+            lines += std::to_string(square % size) + "," + std::to_string(square / size) + "," +
+                     std::to_string(field) + "\n";
+        }
+        while (closed.empty() && static_cast<int>(used.size()) < size * size) {
+            const int square = static_cast<int>(rng() % static_cast<unsigned>(size * size));
+            if (!used.insert(square).second) continue;
+            closed.push_back(square);
+            lines += std::to_string(square % size) + "," + std::to_string(square / size) + ",3\n";
+        }
+        const Lines r = send("BOARD\n" + lines + "DONE\n");
+        const bool full = static_cast<int>(used.size()) == size * size;
+        ASSERT_EQ(r.size(), 1u) << lines;
+        if (full) {
+            EXPECT_EQ(r[0], "ERROR no empty square left") << lines;
+            continue;
+        }
+        int x = -1, y = -1;
+        ASSERT_TRUE(isMoveReply(r[0], size, &x, &y)) << lines << r[0];
+        EXPECT_EQ(std::count(closed.begin(), closed.end(), y * size + x), 0) << lines << r[0];
+        EXPECT_EQ(used.count(y * size + x), 0u) << lines << r[0];
+        EXPECT_EQ(checkBoard(board()), "") << lines;
+    }
+}
+
 TEST_F(CommandLoopTest, TheStartUpBoardsCachesGoWithIt) {
     const Lines first = send("INFO timeout_turn 300\nTURN 14,14\n");
     ASSERT_EQ(first.size(), 1u);
@@ -872,19 +933,35 @@ TEST_F(CommandLoopTest, HashSizeAndMaxMemoryBoundTheCaches) {
 }
 
 // A single forced move is reported too, at depth 0: a five is a win, a block its static value.
-TEST_F(CommandLoopTest, AForcedMoveIsReported) {
-    send("START 15\nINFO show_detail 1\n");
-    Lines r =
-        send("BOARD\n2,7,2\n3,7,1\n14,0,2\n4,7,1\n0,14,2\n5,7,1\n14,14,2\n6,7,1\n1,1,2\nDONE\n");
+// A single forced move is played at once, without a search; when the search is reported it is
+// searched for its value like any other move, and its line names it once.
+TEST_F(CommandLoopTest, AForcedMoveIsSearchedWhenReported) {
+    const std::string win =
+        "BOARD\n2,7,2\n3,7,1\n14,0,2\n4,7,1\n0,14,2\n5,7,1\n14,14,2\n6,7,1\n1,1,2\nDONE\n";
+    const std::string block =
+        "BOARD\n3,7,2\n0,0,1\n4,7,2\n14,0,1\n5,7,2\n0,14,1\n6,7,2\n2,7,1\n14,14,2\nDONE\n";
+    send("START 15\n");
+    const uint64_t before = searchNodeCount;
+    EXPECT_EQ(send(block), Lines{"7,7"});
+    EXPECT_EQ(searchNodeCount, before) << "no search without a report";
+
+    send("INFO show_detail 1\n");
+    Lines r = send(win);
     ASSERT_EQ(r.size(), 2u);
-    EXPECT_EQ(r[0].substr(0, 37), "MESSAGE depth 0 move 7,7 score win no");
+    EXPECT_EQ(r[0].substr(0, 37), "MESSAGE depth 1 move 7,7 score win no");
     EXPECT_EQ(r[0].substr(r[0].find(" pv")), " pv 7,7");
     EXPECT_EQ(r[1], "7,7");
-    r = send("BOARD\n3,7,2\n0,0,1\n4,7,2\n14,0,1\n5,7,2\n0,14,1\n6,7,2\n2,7,1\n14,14,2\nDONE\n");
-    ASSERT_EQ(r.size(), 2u);
-    EXPECT_EQ(r[1], "7,7") << "the block";
-    EXPECT_EQ(r[0].rfind("MESSAGE depth 0 move 7,7 score ", 0), 0u) << r[0];
-    EXPECT_EQ(r[0].find("score win"), std::string::npos);
+    r = send(block);
+    ASSERT_GE(r.size(), 2u);
+    EXPECT_EQ(r.back(), "7,7") << "the block";
+    for (size_t i = 0; i + 1 < r.size(); ++i) {
+        EXPECT_EQ(r[i].rfind("MESSAGE depth " + std::to_string(i + 1) + " move 7,7 score ", 0), 0u)
+            << r[i];
+        const std::string line = r[i].substr(r[i].find(" pv ") + 4);
+        EXPECT_EQ(line.rfind("7,7 ", 0), 0u) << r[i];
+        EXPECT_EQ(line.find("7,7", 1), std::string::npos) << "the move named once: " << r[i];
+        EXPECT_EQ(r[i].find("score win"), std::string::npos) << r[i];
+    }
 }
 
 namespace {
@@ -942,6 +1019,24 @@ TEST_F(CommandLoopTest, YxnbestRanksMovesWithSearchedValues) {
 // A choice margin (the levels below full strength) plays one of the four best moves whose values
 // are within the margin of the best, as yxnbest ranks them: each of them for some seed, the same
 // one for the same seed, and the best alone with no margin or when the best wins.
+// yxnbest N lists N moves where the root has N, the lost ones too, with their value.
+TEST_F(CommandLoopTest, YxnbestListsLostMovesToo) {
+    send("START 15\nINFO max_depth 4\n");
+    // o's column 7 (blocked at 7,6) and row 10 meet at 7,10: a four and an open three next
+    // move, which x cannot stop: every move of x's is lost.
+    const Lines r = send(
+        "yxboard\n7,7,2\n7,6,1\n7,8,2\n0,14,1\n7,9,2\n14,0,1\n9,10,2\n14,14,1\n10,10,2\n"
+        "0,0,1\n2,12,2\ndone\nyxnbest 10\n");
+    ASSERT_EQ(r.size(), 11u);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(
+            r[static_cast<size_t>(i)].rfind("MESSAGE nbest " + std::to_string(i + 1) + " ", 0), 0u)
+            << r[static_cast<size_t>(i)];
+        EXPECT_NE(r[static_cast<size_t>(i)].find(" score loss "), std::string::npos)
+            << r[static_cast<size_t>(i)];
+    }
+}
+
 TEST_F(CommandLoopTest, AChoiceMarginPlaysOneOfTheBestWithinIt) {
     EngineSettings.leafThreatSearch = 0;  // values that do not depend on the window
     const std::string stones = "8,8,1\n7,7,2\n8,6,1\n9,7,2\nDONE\n";

@@ -16,6 +16,9 @@ inline constexpr int RenjuJudgeDepth = 4;
 class RenjuGrid {
 public:
     explicit RenjuGrid(int n) : n_(n), cells_(static_cast<size_t>(n * n), 0) {}
+    // With judgeReading, a three whose straight-four stone also makes five on another line is no
+    // three: the foul test as the tournament judge reads it.
+    void readAsTheJudge(bool judgeReading) { judgeReading_ = judgeReading; }
     int& at(int x, int y) { return cells_[static_cast<size_t>(y * n_ + x)]; }
     int get(int x, int y) const {
         return inside(x, y) ? cells_[static_cast<size_t>(y * n_ + x)] : -1;
@@ -68,7 +71,12 @@ public:
                     const int ex = x + k * d[0], ey = y + k * d[1];
                     if (k == 0 || get(ex, ey) != 0) continue;
                     at(ex, ey) = 1;
-                    const bool straight = straightFour(x, y, d);
+                    bool straight = straightFour(x, y, d);
+                    // The tournament judge's reading: no three where that stone is a five too.
+                    if (judgeReading_)
+                        for (auto& other : dirs)
+                            if (&other != &d && run(ex, ey, other[0], other[1]) == 5)
+                                straight = false;
                     at(ex, ey) = 0;
                     if (straight && (depth >= RenjuJudgeDepth || !forbidden(ex, ey, depth + 1)))
                         three = true;
@@ -106,4 +114,5 @@ private:
 
     int n_;
     std::vector<int> cells_;
+    bool judgeReading_ = false;
 };

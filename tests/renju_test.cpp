@@ -121,18 +121,50 @@ TEST_F(RenjuTest, TheTestAgreesWithTheJudge) {
             if (b.squares[m.x][m.y] == Empty) make(b, m, b.sideToMove);
         }
         updateShapes(b);
-        RenjuGrid g = gridOf(b);
+        RenjuGrid g = gridOf(b), judge = gridOf(b);
+        judge.readAsTheJudge(true);
         for (int x = 0; x < size; ++x)
             for (int y = 0; y < size; ++y) {
                 if (g.get(x, y) != 0) continue;
-                const bool judged = g.forbidden(x, y);
-                ASSERT_EQ(forbiddenForBlack(b, at(x, y)), judged)
+                const bool byRules = g.forbidden(x, y), byJudge = judge.forbidden(x, y);
+                ASSERT_EQ(forbiddenByReading(b, at(x, y), FoulReading::Rules), byRules)
                     << "position " << position << " square " << x << "," << y;
-                ASSERT_EQ(forbiddenForBlackByTheRule(b, at(x, y)), judged);
-                forbidden += judged;
+                ASSERT_EQ(forbiddenByReading(b, at(x, y), FoulReading::Judge), byJudge)
+                    << "position " << position << " square " << x << "," << y;
+                ASSERT_EQ(forbiddenForBlack(b, at(x, y)), byRules || byJudge)
+                    << "position " << position << " square " << x << "," << y;
+                forbidden += byRules;
             }
     }
     EXPECT_GT(forbidden, 100) << "the positions hold forbidden points";
+}
+
+// The tournament judge's reading forbids black's 6,10 here, which the rules allow: one stone
+// deeper, the judge counts no three whose straight-four stone also makes five, so a stone the
+// rules forbid there is allowed to it, and a three of 6,10 that needs that stone is real to the
+// judge alone. Black keeps away from the square, and yxshowforbid, which names the rules'
+// points, leaves it out. (Found among random positions by the two readings of the slow judge.)
+TEST_F(RenjuTest, BlackKeepsAwayFromTheJudgesFoulsToo) {
+    const std::vector<std::string> rows = {".........o.....", "..........o....", "...............",
+                                           "...............", "..o.....x......", ".....o...x...o.",
+                                           ".....x.....x...", "...x.x.xo..x...", ".......x..oo.o.",
+                                           "......x..x.....", ".......xx......", "......xx.......",
+                                           "....o.......o..", ".............o.", "....o.o........"};
+    auto b = renjuBoard(rows);
+    const Move square = at(6, 10);
+    RenjuGrid judge = gridOf(*b);
+    judge.readAsTheJudge(true);
+    ASSERT_TRUE(judge.forbidden(6, 10));
+    ASSERT_FALSE(gridOf(*b).forbidden(6, 10));
+    EXPECT_TRUE(forbiddenByReading(*b, square, FoulReading::Judge));
+    EXPECT_FALSE(forbiddenByReading(*b, square, FoulReading::Rules));
+    EXPECT_TRUE(forbiddenForBlack(*b, square));
+    const std::vector<Move> ruled = forbiddenSquares(*b);
+    EXPECT_EQ(std::find(ruled.begin(), ruled.end(), square), ruled.end());
+    MoveList moves;
+    generateRootMoves(*b, moves);
+    ASSERT_FALSE(moves.empty());
+    for (const ScoredMove& m : moves) EXPECT_FALSE(m.move == square);
 }
 
 // yxshowforbid names the same points, two digits for x and two for y; none outside renju.
@@ -161,7 +193,7 @@ TEST_F(RenjuTest, BlackNeverPlaysAForbiddenPoint) {
     ASSERT_FALSE(forbiddenSquares(*b).empty());
     const SearchResult r = think(*b);
     EXPECT_FALSE(r.move == at(7, 7));
-    EXPECT_FALSE(forbiddenForBlackByTheRule(*b, r.move));
+    EXPECT_FALSE(forbiddenForBlack(*b, r.move));
 
     // White's four along row 2 can only be blocked at 5,2, where black would make a double
     // three (column 5 and the diagonal through 4,1): black has lost, says so, and still plays a
@@ -173,7 +205,6 @@ TEST_F(RenjuTest, BlackNeverPlaysAForbiddenPoint) {
     const SearchResult r2 = think(*lost);
     ASSERT_FALSE(r2.move == NoMove);
     EXPECT_FALSE(r2.move == at(5, 2));
-    EXPECT_FALSE(forbiddenForBlackByTheRule(*lost, r2.move))
-        << r2.move.x - 5 << "," << r2.move.y - 5;
+    EXPECT_FALSE(forbiddenForBlack(*lost, r2.move)) << r2.move.x - 5 << "," << r2.move.y - 5;
     EXPECT_EQ(r2.score, LossScore);
 }

@@ -17,11 +17,13 @@
 #include "protocol_driver.h"
 #include "search/caches.h"
 #include "search/clock.h"
+#include "search/node_search.h"
 #include "search/settings.h"
 #include "search/stop.h"
 #include "search/think.h"
 #include "shapes/rules.h"
 #include "shapes/shape_table.h"
+#include "threats/threat_moves.h"
 #include "threats/threat_search.h"
 
 using namespace quintet;
@@ -302,5 +304,207 @@ TEST_F(RuleTest, DecidedGamesAndThreatWinsFollowTheRule) {
         auto b = ruleBoard(rule, 15, openFourOfASix);
         ASSERT_EQ(b->sideToMove, 1);
         EXPECT_EQ(gameDecided(*b), rule == Rule::Freestyle) << ruleName(rule);
+    }
+}
+
+namespace {
+
+// The squares where a stone of the player wins at once under the rule, by the slow judge.
+std::vector<Move> winningSquares(const Board& b, Player player, Rule rule) {
+    std::vector<Move> squares;
+    for (int x = b.margin; x < b.limit; ++x)
+        for (int y = b.margin; y < b.limit; ++y) {
+            const Move s{static_cast<uint8_t>(x), static_cast<uint8_t>(y)};
+            if (b.squares[x][y] == Empty && winsByTheRule(b, s, player, rule)) squares.push_back(s);
+        }
+    return squares;
+}
+
+bool contains(const std::vector<Move>& squares, Move m) {
+    return std::find(squares.begin(), squares.end(), m) != squares.end();
+}
+
+}  // namespace
+
+// A four whose one end would make six, under the rules where six does not win: the stones of
+// o's four and the stone past the gap, along each direction and at each end, with x to move.
+// The only five square is the other end; x blocks it, in its move list and in its move.
+TEST_F(RuleTest, AFourWhoseOtherEndMakesSixIsBlocked) {
+    for (Rule rule : {Rule::Standard, Rule::CaroExact, Rule::Renju})
+        for (int d = 0; d < DirectionCount; ++d)
+            for (int sign : {1, -1}) {
+                setRule(rule);
+                Board b(15);
+                // o's stones at steps 1..4 and 6 from the square at step 0, which blocks.
+                const int dx = sign * DirectionDx[d], dy = sign * DirectionDy[d];
+                const int x0 = 7 - 3 * dx, y0 = 7 - 3 * dy;
+                auto step = [&](int k) { return at(x0 + k * dx, y0 + k * dy); };
+                // Renju: the four is black's (player 1), white to move; otherwise player 2's.
+                const Player four = rule == Rule::Renju ? 1 : 2;
+                const Move quiet[] = {at(0, 0),   at(14, 0), at(0, 14),
+                                      at(14, 14), at(0, 7),  at(14, 7)};
+                int q = 0;
+                for (int k : {1, 2, 3, 4, 6}) {
+                    if (b.sideToMove != four) make(b, quiet[q++], b.sideToMove);
+                    make(b, step(k), four);
+                }
+                if (b.sideToMove == four) make(b, quiet[q++], four);
+                ASSERT_EQ(winningSquares(b, four, rule), std::vector<Move>{step(0)})
+                    << ruleName(rule) << " direction " << d << " sign " << sign;
+                MoveList moves;
+                generateMoves(b, moves);
+                ASSERT_EQ(moves.size(), 1u) << ruleName(rule) << " direction " << d;
+                EXPECT_TRUE(moves[0].move == step(0)) << ruleName(rule) << " direction " << d;
+                clearAllCaches();
+                EngineSettings.depthLimit = 3;
+                EXPECT_TRUE(think(b).move == step(0)) << ruleName(rule) << " direction " << d;
+                initSettings();
+            }
+
+    // The same shape at random places among random stones, 300 positions per rule.
+    std::mt19937 rng(6);
+    for (Rule rule : {Rule::Standard, Rule::CaroExact, Rule::Renju}) {
+        setRule(rule);
+        const Player four = rule == Rule::Renju ? 1 : 2;
+        int blocked = 0;
+        for (int position = 0; blocked < 300; ++position) {
+            ASSERT_LT(position, 3000) << ruleName(rule);
+            const int size = position % 2 ? 15 : 20;
+            const int d = static_cast<int>(rng() % 4), sign = rng() % 2 ? 1 : -1;
+            const int dx = sign * DirectionDx[d], dy = sign * DirectionDy[d];
+            const int x0 = static_cast<int>(rng() % static_cast<unsigned>(size));
+            const int y0 = static_cast<int>(rng() % static_cast<unsigned>(size));
+            auto inside = [&](int k) {
+                const int x = x0 + k * dx, y = y0 + k * dy;
+                return x >= 0 && y >= 0 && x < size && y < size;
+            };
+            if (!inside(0) || !inside(6)) continue;
+            auto step = [&](int k) { return at(x0 + k * dx, y0 + k * dy); };
+            Board b(size);
+            const Move shape[] = {step(1), step(2), step(3), step(4), step(6)};
+            size_t next = 0;
+            for (int tries = 0; tries < 200 && (next < 5 || b.sideToMove == four); ++tries) {
+                if (b.sideToMove == four && next < 5) {
+                    make(b, shape[next++], four);
+                    continue;
+                }
+                const Move m = at(static_cast<int>(rng() % static_cast<unsigned>(size)),
+                                  static_cast<int>(rng() % static_cast<unsigned>(size)));
+                bool onShape = m == step(0) || m == step(5);
+                for (Move s : shape) onShape |= m == s;
+                if (onShape || b.squares[m.x][m.y] != Empty ||
+                    winsByTheRule(b, m, b.sideToMove, rule))
+                    continue;
+                make(b, m, b.sideToMove);
+            }
+            if (next < 5 || b.sideToMove == four) continue;
+            // Only positions where o's one five square is the shape's free end, and x has none.
+            if (winningSquares(b, four, rule) != std::vector<Move>{step(0)} ||
+                !winningSquares(b, opponent(four), rule).empty())
+                continue;
+            MoveList moves;
+            generateMoves(b, moves);
+            ASSERT_EQ(moves.size(), 1u) << ruleName(rule) << " position " << position;
+            EXPECT_TRUE(moves[0].move == step(0)) << ruleName(rule) << " position " << position;
+            ++blocked;
+        }
+    }
+}
+
+// The forced moves against the slow judge, on random positions of every rule without a five on
+// the board: when the side to move can win at once its list is one of its winning squares;
+// else, when the opponent can, one of the opponent's (the only block, or one of two when the
+// game is lost) or nothing (black whose block is forbidden); else the list is no block of a five
+// that is not there. The threat search's defender sees the same fours.
+TEST_F(RuleTest, TheForcedMovesAreTheJudgesFives) {
+    std::mt19937 rng(36);
+    for (Rule rule : AllRules) {
+        setRule(rule);
+        int forced = 0;
+        for (int position = 0; position < 300; ++position) {
+            const int size = position % 2 ? 15 : 20;
+            Board b(size);
+            const int stones = 10 + static_cast<int>(rng() % 60);
+            for (int i = 0; i < stones; ++i) {
+                // Stones near the middle, so that lines form; none that wins.
+                const Move m = at(size / 2 - 5 + static_cast<int>(rng() % 11),
+                                  size / 2 - 5 + static_cast<int>(rng() % 11));
+                if (b.squares[m.x][m.y] != Empty || winsByTheRule(b, m, b.sideToMove, rule))
+                    continue;
+                make(b, m, b.sideToMove);
+            }
+            if (b.stoneCount() == 0) continue;
+            const Player mover = b.sideToMove;
+            const std::vector<Move> mine = winningSquares(b, mover, rule);
+            const std::vector<Move> theirs = winningSquares(b, opponent(mover), rule);
+            MoveList moves;
+            generateMoves(b, moves);
+            const std::string where = ruleName(rule) + " position " + std::to_string(position);
+            if (!mine.empty()) {
+                ASSERT_EQ(moves.size(), 1u) << where;
+                EXPECT_TRUE(contains(mine, moves[0].move)) << where;
+            } else if (!theirs.empty()) {
+                ASSERT_LE(moves.size(), 1u) << where;
+                if (moves.empty()) EXPECT_TRUE(rule == Rule::Renju && mover == 1) << where;
+                else EXPECT_TRUE(contains(theirs, moves[0].move)) << where;
+                MoveList defence;
+                EXPECT_EQ(defenceMoves(b, defence), moves.empty()) << where;
+                EXPECT_EQ(defence.size(), moves.size()) << where;
+            } else if (moves.size() == 1) {
+                EXPECT_FALSE(contains(winningSquares(b, opponent(mover), rule), moves[0].move))
+                    << where;
+            }
+            forced += !mine.empty() || !theirs.empty();
+            EXPECT_EQ(checkBoard(b), "") << where;
+        }
+        EXPECT_GT(forced, 50) << ruleName(rule);
+    }
+}
+
+// Lines that do not win stand on the board as stones: a six under exactly five, a five blocked at
+// both ends under caro. The engine searches on (no claim of a win for either side, iterations
+// past the first), and a game already won on the board is the winner's: the side to move that
+// faces the opponent's five has lost, not won.
+TEST_F(RuleTest, LinesThatDoNotWinAreJustStones) {
+    const struct {
+        const char* name;
+        Rule rule;
+        std::vector<std::string> rows;
+        bool lost;  // x, to move, faces o's winning line
+    } cases[] = {
+        {"o's six, exactly five",
+         Rule::Standard,
+         {"", "", "", "", "", "", "", ".....oooooo"},
+         false},
+        {"o's blocked five, caro", Rule::Caro, {"", "", "", "", "", "", "", "....xooooox"}, false},
+        {"o's six, caro exactly five",
+         Rule::CaroExact,
+         {"", "", "", "", "", "", "", "oooooo"},
+         false},
+        {"o's six, freestyle", Rule::Freestyle, {"", "", "", "", "", "", "", ".....oooooo"}, true},
+        {"o's five, exactly five", Rule::Standard, {"", "", "", "", "", "", "", "....ooooo"}, true},
+    };
+    for (const auto& c : cases) {
+        auto b = ruleBoard(c.rule, 15, c.rows);
+        ASSERT_EQ(b->sideToMove, 1) << c.name;
+        EXPECT_EQ(gameWinner(*b), c.lost ? 2 : 0) << c.name;
+        clearAllCaches();
+        EngineSettings.depthLimit = 4;
+        setTurnTimeout(5000);
+        const SearchResult r = think(*b);
+        EXPECT_NE(r.score, WinScore) << c.name << ": no claim of a win";
+        if (c.lost) {
+            EXPECT_EQ(r.score, LossScore) << c.name;
+        } else {
+            EXPECT_EQ(r.depth, 4) << c.name;
+            EXPECT_NE(r.score, LossScore) << c.name;
+        }
+        // The side that has won is the winner in every position after it, to move or not.
+        make(*b, r.move, 1);
+        EXPECT_EQ(gameWinner(*b), c.lost ? 2 : 0) << c.name;
+        if (c.lost) {
+            EXPECT_EQ(searchNode(*b, LossScore, WinScore, 2), WinScore) << c.name;
+        }
+        initSettings();
     }
 }

@@ -158,7 +158,7 @@ TEST(TurnBudget, AShareOfTheClockWithinTheTurn) {
 
 TEST_F(SearchTest, StopsAtTheBudget) {
     useFakeClock(1);      // one millisecond per reading
-    setTurnTimeout(270);  // a budget of 100 ms
+    setTurnTimeout(200);  // a budget of 100 ms
     auto b = boardFromRows(15, Opening);
     const int64_t start = fakeNow;
     const Move m = thinkOn(*b);

@@ -293,6 +293,9 @@ void unmake(Board& b) {
     const WindowSave& save = b.windowSaves[index];
     const int x = last.move.x;
     const int y = last.move.y;
+    // The move was given back to the stone's player after it (setSideToMove): that goes too.
+    if (b.sideToMove == last.player) [[unlikely]]
+        b.hash ^= SideToMoveKey;
     b.sideToMove = last.player;
     b.hash ^= ZobristKeys[x][y][last.player];
     toggleStone(linesThrough(b, x, y), b.squares[x][y]);
@@ -314,7 +317,13 @@ void unmake(Board& b) {
 
 void reset(Board& b) {
     while (!b.moveHistory.empty()) unmake(b);
-    b.sideToMove = 1;
+    setSideToMove(b, 1);
+}
+
+void setSideToMove(Board& b, Player p) {
+    if (b.sideToMove == p) return;
+    b.sideToMove = p;
+    b.hash ^= SideToMoveKey;
 }
 
 void setBlockedSquares(Board& b, const std::vector<Move>& squares) {

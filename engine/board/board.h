@@ -52,6 +52,8 @@ struct Board {
     uint8_t paddedSize = 0;
     uint8_t margin = 0;  // first coordinate of the playing area
     uint8_t limit = 0;   // first coordinate past the playing area
+    // Player 1 moves with an even number of stones on the board, unless the position was set up
+    // with the other side to move (setSideToMove), which puts SideToMoveKey in the hash.
     Player sideToMove = 1;
     CellState squares[BoardArraySize][BoardArraySize];
     SquareShapes shapes[BoardArraySize][BoardArraySize];
@@ -153,8 +155,16 @@ void make(Board& b, Move s, Player player);
 void updateShapes(Board& b);
 // Removes the newest stone and gives its player the move again.
 void unmake(Board& b);
-// Removes every stone, newest first.
+// Removes every stone, newest first; player 1 is to move.
 void reset(Board& b);
+// Gives the move to player p, whatever the number of stones says: a position set up from a list
+// whose stones do not alternate (a continuous game, where a finished line's stones have left
+// the board). make and unmake keep the side it gives; the hash tells the two sides apart.
+void setSideToMove(Board& b, Player p);
+// Whether the side to move is not the one the number of stones gives.
+inline bool offParity(const Board& b) {
+    return b.sideToMove != (b.moveHistory.size() % 2 == 0 ? 1 : 2);
+}
 // Makes exactly these squares of the playing area unplayable, on a board without stones (an
 // empty list frees them all).
 void setBlockedSquares(Board& b, const std::vector<Move>& squares);

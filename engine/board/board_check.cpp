@@ -56,7 +56,7 @@ std::string checkBoard(const Board& b) {
     static int proximity[BoardArraySize][BoardArraySize];
     for (auto& column : proximity)
         for (int& p : column) p = 0;
-    PositionHash hash = 0;
+    PositionHash hash = offParity(b) ? SideToMoveKey : 0;
     for (Move m : b.blocked) hash ^= ZobristKeys[m.x][m.y][Border];
     int stones = 0;
     for (int x = 0; x < n; ++x)
@@ -117,7 +117,7 @@ std::string checkBoard(const Board& b) {
                 return "tally of kind " + std::to_string(k) + " for player " +
                        std::to_string(player) + ": " + std::to_string(tally);
         }
-    if (b.sideToMove != (stones % 2 == 0 ? 1u : 2u)) return "side to move";
+    if (b.sideToMove != 1 && b.sideToMove != 2) return "side to move";
     return {};
 }
 

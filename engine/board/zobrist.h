@@ -16,8 +16,12 @@ struct KeyGenerator {
 };
 
 // Keys indexed [x][y][slot]; slot 1 is player 1's stone, slot 2 player 2's, 3 a blocked square
-// (Border), 0 unused.
+// (Border), 0 unused but for the side-to-move key below.
 extern uint64_t ZobristKeys[64][64][4];
+
+// In the hash of a position whose side to move is not the one its number of stones gives (a
+// position set up from a manager's list, Board::offParity).
+inline const uint64_t& SideToMoveKey = ZobristKeys[0][0][0];
 
 void buildZobristKeys();
 

@@ -21,10 +21,12 @@ Move firstForming(const Board& b, const CandidateSet& set, ShapeKind k) {
 inline constexpr Move NoLegalMove{0, 1};
 
 // The single forced square, if any: M's five when M has a four, else the block of O's five
-// when O has a four, else M's open four when M has an open three. A tally that no square
-// bears out is cleared and the rules start again; NoMove once none applies. allowed(m) tells
-// whether M may play m (a five always may): a block M may not play is NoLegalMove, and an open
-// four M may not make is no open four.
+// when O has a four or an open four (a tally of an open four may be a plain four whose other
+// end makes six, or where O's open four is real the game is lost whatever M blocks), else M's
+// open four when M has an open three. A tally that no square bears out is cleared and the
+// rules start again; NoMove once none applies. allowed(m) tells whether M may play m (a five
+// always may): a block M may not play is NoLegalMove, and an open four M may not make is no
+// open four.
 template <int M, class Allowed>
 Move forcedSquare(Board& b, const CandidateSet& set, Allowed allowed) {
     constexpr int O = 3 - M;
@@ -34,7 +36,7 @@ Move forcedSquare(Board& b, const CandidateSet& set, Allowed allowed) {
         if (mine[Four] != 0 || mine[OpenFour] != 0) {
             if (const Move m = firstForming<M>(b, set, Five); !(m == NoMove)) return m;
             clearStaleTallies(b, M, {Four, OpenFour});
-        } else if (theirs[Four] != 0) {
+        } else if (theirs[Four] != 0 || theirs[OpenFour] != 0) {
             if (const Move m = firstForming<O>(b, set, Five); !(m == NoMove))
                 return allowed(m) ? m : NoLegalMove;
             clearStaleTallies(b, O, {Four, OpenFour});

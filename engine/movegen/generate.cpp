@@ -4,6 +4,7 @@
 #include "movegen/forcing.h"
 #include "shapes/evaluate.h"
 #include "shapes/rules.h"
+#include "shapes/shape_table.h"
 
 namespace quintet {
 
@@ -111,25 +112,61 @@ int completionsOf(const Board& b, const CandidateSet& set, Player player, int en
 
 }  // namespace
 
-bool decidedUnderRule(Board& b) {
-    const uint8_t* c1 = b.shapeCounts.p1;
-    const uint8_t* c2 = b.shapeCounts.p2;
-    if (c1[Five] != 0 || c2[Five] != 0) return true;
-    const Player last = b.moveHistory.back().player;
+namespace {
+
+// Whether the player's stone on s is part of a run that wins under the rule, read from the line
+// words (the shapes of an occupied square may wait for updateShapes).
+bool winsThrough(Board& b, Move s, Player player) {
+    const SquareLines lines = linesThrough(b, s.x, s.y);
+    for (int d = 0; d < DirectionCount; ++d) {
+        const LineCode code = codeAt(*lines.words[d], lines.positions[d]);
+        const auto kinds = static_cast<uint8_t>(ActiveSquareShapes[squareShapeIndex(code)]);
+        if (kindOf(kinds, player) == Five) return true;
+    }
+    return false;
+}
+
+// Whether a run of the player's wins on the board: the newest stone's lines first, since a five
+// comes with the stone that completes it.
+bool hasWinningRun(Board& b, Player player) {
+    const HistoryEntry& newest = b.moveHistory.back();
+    if (newest.player == player && winsThrough(b, newest.move, player)) return true;
+    for (const HistoryEntry& e : b.moveHistory)
+        if (e.player == player && winsThrough(b, e.move, player)) return true;
+    return false;
+}
+
+Player winnerOf(GameState state) { return state == GameState::WonByPlayer1 ? 1 : 2; }
+
+}  // namespace
+
+Player gameWinner(Board& b) {
+    GameState state = gameState(b);
+    if (state == GameState::Undecided) return 0;
+    if (activeRule() == Rule::Freestyle) return winnerOf(state);
+    for (Player p : {Player{1}, Player{2}}) {
+        if (b.shapeCounts.of(p)[Five] == 0) continue;
+        if (hasWinningRun(b, p)) return p;
+        clearStaleTallies(b, p, {Five});
+    }
+    state = gameState(b);
+    if (state == GameState::Undecided) return 0;
+    // A verdict of the last mover's fours.
+    const Player last = opponent(b.sideToMove);
     const uint8_t* lastCounts = b.shapeCounts.of(last);
     const int needed =
         lastCounts[OpenFour] != 0 || static_cast<int8_t>(lastCounts[Four]) >= 2 ? 2 : 1;
     const CandidateSet set = interiorCandidates(b);
-    if (completionsOf(b, set, opponent(last), 1) != 0 ||
-        completionsOf(b, set, last, needed) < needed)
-        return false;
+    if (completionsOf(b, set, b.sideToMove, 1) != 0 || completionsOf(b, set, last, needed) < needed)
+        return 0;
     // Black's four and open three under renju: the three is one only if black may play the
     // square that makes its open four.
-    if (needed == 1 && last == 1 && activeRule() == Rule::Renju)
-        return !(findSquare(b, set, [&](const SquareShapes& s, Move m) {
-                     return forms<1>(s, OpenFour) && allowedTo<1>(b, m);
-                 }) == NoMove);
-    return true;
+    if (needed == 1 && last == 1 && activeRule() == Rule::Renju &&
+        findSquare(b, set, [&](const SquareShapes& s, Move m) {
+            return forms<1>(s, OpenFour) && allowedTo<1>(b, m);
+        }) == NoMove)
+        return 0;
+    return last;
 }
 
 }  // namespace quintet

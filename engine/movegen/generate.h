@@ -24,17 +24,23 @@ void generateRootMoves(Board& b, MoveList& out);
 // square it may not play) and must still play.
 void generateLegalMoves(Board& b, MoveList& out);
 
-// Whether the game is decided against the side to move (gameState). Under freestyle that is
-// gameState's verdict; under another rule a verdict drawn from fours (an open four, two fours,
-// a four and an open three) holds only when the squares that would complete the last mover's
-// fives are there on the board (two of them, or one for a four and an open three) and the side
-// to move has none of its own: a window sees no stone past its ends, so a count of fours can
-// hold a four whose five would be a six, or blocked at both ends.
-bool decidedUnderRule(Board& b);
+// The player who has won the game in this position, 0 while nobody has: gameState's verdict
+// checked on the board. Under freestyle a five of the tallies is always on the board and a
+// verdict of fours holds as it stands. Under another rule a window sees no stone past its ends,
+// so the tallies can hold a five that is a six on the board, or blocked at both ends, and a
+// four whose five would be one: a five counts only where the board holds a run that wins under
+// the rule (one it does not is cleared from the tallies, for this position and those after
+// it), and a verdict of fours only where the squares that complete the last mover's fives are
+// there (two of them, or one for a four and an open three) and the side to move has none of
+// its own. A five already on the board wins for whoever made it, to move or not: a position
+// set up after the game was won.
+Player gameWinner(Board& b);
 
-inline bool gameDecided(Board& b) {
-    if (gameState(b) == GameState::Undecided) return false;
-    return activeRule() == Rule::Freestyle || decidedUnderRule(b);
+inline bool gameDecided(Board& b) { return gameWinner(b) != 0; }
+
+// The value of a decided position for its side to move.
+inline Score decidedValue(const Board& b, Player winner) {
+    return winner == b.sideToMove ? WinScore : LossScore;
 }
 
 // The root candidates: every empty square that the root proximity map (3, 2, 1 at distances

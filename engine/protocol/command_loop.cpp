@@ -23,11 +23,6 @@ const char* const AboutLine = "name=\"Quintet\", version=\"" QUINTET_VERSION
 
 namespace {
 
-bool inRange(int32_t x, int32_t y) {
-    const int32_t n = EngineSettings.boardSize;
-    return x >= 0 && x < n && y >= 0 && y < n;
-}
-
 Move boardSquare(int32_t x, int32_t y) {
     return Move{static_cast<uint8_t>(x + BorderWidth), static_cast<uint8_t>(y + BorderWidth)};
 }
@@ -100,6 +95,11 @@ public:
 private:
     Board& board() { return *s_.board; }
 
+    bool inRange(int32_t x, int32_t y) {
+        const int32_t n = board().size;
+        return x >= 0 && x < n && y >= 0 && y < n;
+    }
+
     void reply(std::string line) { replies_.push_back(std::move(line)); }
 
     // Past the last read of a unit: its replies so far and this line go out at once.
@@ -127,15 +127,24 @@ private:
         return true;
     }
 
+    // The stones of the last block, in the order orderPendingStones left them, each for its
+    // owner: the first stone's owner is player 1. A stone whose owner is not to move (a list that
+    // does not alternate, as in a continuous game whose finished lines have left the board) is
+    // placed after its owner is given the move. Then the engine is to move when the block asked
+    // for its move, else the player after the last stone.
     void placePendingStones() {
         if (!s_.replayPending) return;
         reset(board());
         setBlockedSquares(board(), s_.pendingBlocked);
-        for (Move m : s_.pendingStones) make(board(), m, board().sideToMove);
-        s_.pendingStones.clear();
-        s_.pendingWho.clear();
-        s_.pendingBlocked.clear();
-        s_.replayPending = false;
+        const std::vector<int32_t>& who = s_.pendingWho;
+        const Player engine = who.empty() || who[0] == 1 ? 1 : 2;
+        for (size_t i = 0; i < s_.pendingStones.size(); ++i) {
+            const Player owner = who[i] == 1 ? engine : opponent(engine);
+            setSideToMove(board(), owner);
+            make(board(), s_.pendingStones[i], owner);
+        }
+        if (s_.engineToMove) setSideToMove(board(), engine);
+        clearPending();
     }
 
     void clearPending() {
@@ -143,6 +152,7 @@ private:
         s_.pendingWho.clear();
         s_.pendingBlocked.clear();
         s_.replayPending = false;
+        s_.engineToMove = false;
     }
 
     // A number that ends its argument.
@@ -324,8 +334,12 @@ private:
         }
         orderPendingStones();
         // After BOARD the engine moves when the block ended on the opponent's stone (or held
-        // none); yxboard only sets the position.
-        if (kind == Block::Board && (s_.pendingWho.empty() || s_.pendingWho.back() == 2)) {
+        // none), and always in a continuous game (a block with closed squares): there the
+        // stones of a finished line are gone, the move that finished it among them; yxboard only
+        // sets the position.
+        if (kind == Block::Board &&
+            (s_.pendingWho.empty() || s_.pendingWho.back() == 2 || !s_.pendingBlocked.empty())) {
+            s_.engineToMove = true;
             placePendingStones();
             playEngineMove();
         }

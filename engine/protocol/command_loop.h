@@ -50,6 +50,7 @@ public:
     std::vector<int32_t> pendingWho;   // 1 the engine's own stone, 2 the opponent's
     std::vector<Move> pendingBlocked;  // field 3: squares nobody plays on
     bool replayPending = false;
+    bool engineToMove = false;  // the pending stones leave the engine to move
     // INFO show_detail: 1, a MESSAGE line per finished iteration of the search; 2, also a line
     // of the best root moves before each; 0, none.
     int32_t showDetail = 0;

@@ -23,8 +23,12 @@ class InputReader {
 public:
     InputReader(std::string_view text, bool closed) : text_(text), closed_(closed) {}
 
-    // A new unit starts here: its reads may go MaxUnitBytes further.
-    void startUnit() { limit_ = position_ + MaxUnitBytes; }
+    // A new unit starts here: its reads may go MaxUnitBytes further, whatever the last unit ran
+    // into.
+    void startUnit() {
+        limit_ = position_ + MaxUnitBytes;
+        overlong_ = false;
+    }
     // Back to an earlier position of the same unit, to read it again another way.
     void rewind(size_t position) { position_ = position; }
 

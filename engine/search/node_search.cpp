@@ -65,10 +65,12 @@ Score searchNode(Board& b, Score alpha, Score beta, int depth) {
     // in steps of a few ms, which may never land on one.)
     memoryGuardAt(clockMillis());
 
-    // A decided game is lost for the side to move.
-    if (gameDecided(b)) {
-        storeEntry(h, CacheEntry{Proven, ProvenDepth, LossScore});
-        return LossScore;
+    // A decided game: lost for the side to move, unless the game was won before the search
+    // began by the side now to move.
+    if (const Player winner = gameWinner(b)) {
+        const Score v = decidedValue(b, winner);
+        storeEntry(h, CacheEntry{Proven, ProvenDepth, v});
+        return v;
     }
 
     // A full board without a five is a draw.

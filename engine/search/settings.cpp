@@ -35,8 +35,7 @@ void restoreSearchSettings() {
 }
 
 void setTurnTimeout(int32_t timeoutMs) {
-    const int64_t t = timeoutMs;
-    const int64_t budget = t < MinimumTurnMs + ReplyMarginMs ? MinimumTurnMs : t - ReplyMarginMs;
+    const int64_t budget = budgetOfTurn(timeoutMs);
     EngineSettings.turnBudgetMs = budget;
     SavedSettings.turnBudgetMs = budget;
 }

@@ -53,8 +53,16 @@ void initSettings();
 void restoreSearchSettings();
 
 // INFO timeout_turn t: a move gets t - ReplyMarginMs (the rest is for the reply to reach the
-// manager), and never less than MinimumTurnMs, so that the budget never falls as t rises.
+// manager) once t is twice the margin, and half of t below that, so that the reply lands within
+// the turn (a search may overrun its budget by a node's worth, and the reply takes its own
+// time) and the budget never falls as t rises; never less than FastestTurnMs (a t of 0 asks for
+// a move as fast as possible).
 inline constexpr int64_t ReplyMarginMs = 170;
+inline constexpr int64_t FastestTurnMs = 10;
+constexpr int64_t budgetOfTurn(int64_t t) {
+    const int64_t budget = t >= 2 * ReplyMarginMs ? t - ReplyMarginMs : t / 2;
+    return budget < FastestTurnMs ? FastestTurnMs : budget;
+}
 void setTurnTimeout(int32_t timeoutMs);
 
 // The match clock. A search stops once the time left minus what it has spent is down to

@@ -22,6 +22,24 @@ namespace {
 constexpr int GreatestDepth = 20;
 constexpr int64_t DeepeningPercent = 35;
 
+// The empty square nearest the centre (the centre itself unless a manager closed it), the first
+// in scan order among equals; NoMove when none is left.
+Move nearestOpenToCentre(const Board& b) {
+    const int centre = b.size / 2 + BorderWidth;
+    Move best = NoMove;
+    int bestDistance = INT32_MAX;
+    for (int x = b.margin; x < b.limit; ++x)
+        for (int y = b.margin; y < b.limit; ++y) {
+            if (b.squares[x][y] != Empty) continue;
+            const int distance = (x - centre) * (x - centre) + (y - centre) * (y - centre);
+            if (distance < bestDistance) {
+                bestDistance = distance;
+                best = Move{static_cast<uint8_t>(x), static_cast<uint8_t>(y)};
+            }
+        }
+    return best;
+}
+
 }  // namespace
 std::function<void(const SearchProgress&)> searchProgress;
 
@@ -65,11 +83,12 @@ void adaptSettings(int64_t timeLeft) {
     s.turnBudgetMs = turnBudgetFor(SavedSettings.turnBudgetMs, timeLeft);
 }
 
-// What is known of a move without a search: a win when the game is decided after it, else the
-// static value of the position it leads to, for the side that plays it.
+// What is known of a move without a search: its proof when the game is decided after it, else
+// the static value of the position it leads to, for the side that plays it.
 int32_t staticValueOf(Board& b, Move m) {
     make(b, m, b.sideToMove);
-    const int32_t value = gameDecided(b) ? WinScore : -evaluate(b);
+    const Player winner = gameWinner(b);
+    const int32_t value = winner != 0 ? -decidedValue(b, winner) : -evaluate(b);
     unmake(b);
     return value;
 }
@@ -99,11 +118,11 @@ SearchResult think(Board& b, int bestCount) {
     Request request{b, nodesSearched(), static_cast<size_t>(std::max(bestCount, 1))};
     SearchResult result;
 
-    // The centre of an empty board.
+    // The centre of a board without stones, or the open square nearest to it.
     const int stones = b.stoneCount();
     if (stones == 0) {
-        const uint8_t centre = static_cast<uint8_t>(EngineSettings.boardSize / 2 + BorderWidth);
-        result.move = Move{centre, centre};
+        result.move = nearestOpenToCentre(b);
+        if (result.move == NoMove) return result;
         result.ranked = {ScoredMove{result.move, 0}};
         request.report(result.ranked, 0, result.move, 0, false);
         return result;
@@ -130,6 +149,14 @@ SearchResult think(Board& b, int bestCount) {
     stopAtNode = EngineSettings.nodeLimit > 0
                      ? request.firstNode + static_cast<uint64_t>(EngineSettings.nodeLimit)
                      : UINT64_MAX;
+
+    // The root moves proven lost in earlier iterations, best first, ranked after the others.
+    MoveList lost;
+    auto rank = [&](const MoveList& searched) {
+        result.ranked = searched;
+        sortByScore(result.ranked);
+        result.ranked.insert(result.ranked.end(), lost.begin(), lost.end());
+    };
 
     // A move chosen without a finished iteration is reported with what is known of it.
     int32_t previousScore = 0;  // the best value of the iteration before the last finished one
@@ -165,10 +192,16 @@ SearchResult think(Board& b, int bestCount) {
             out = root[0].move;
             return finish();
         }
-        // Lost candidates sort last and go; when all are lost, the first left is the one that
-        // held best in the iteration before (the sort keeps the order among equal scores).
-        while (root.size() > 1 && root.back().score == LossScore) root.pop_back();
-        if (root.size() == 1) {
+        // Lost candidates sort last and go (the ranking keeps them, lost); when all are lost,
+        // the first left is the one that held best in the iteration before (the sort keeps the
+        // order among equal scores).
+        while (root.size() > 1 && root.back().score == LossScore) {
+            lost.insert(lost.begin(), root.back());
+            root.pop_back();
+        }
+        // A single move left is played at once, unless the search is reported: then its value
+        // is searched like any other's, until it is proven.
+        if (root.size() == 1 && (!searchProgress || (depth > 1 && isProof(root[0].score)))) {
             out = root[0].move;
             return finish();
         }
@@ -213,8 +246,7 @@ SearchResult think(Board& b, int bestCount) {
                     previousScore = result.score;
                     result.depth = depth;
                     result.score = v;
-                    result.ranked = root;
-                    sortByScore(result.ranked);
+                    rank(root);
                     request.report(root, depth, out, v, true);
                     return finish();
                 }
@@ -233,8 +265,7 @@ SearchResult think(Board& b, int bestCount) {
         previousScore = result.score;
         result.depth = depth;
         result.score = best;
-        result.ranked = root;
-        sortByScore(result.ranked);
+        rank(root);
         request.report(root, depth, out, best, true);
     }
     return finish();

@@ -22,9 +22,8 @@ GameState judgeLastMove(const uint8_t* last, const uint8_t* toMove, GameState ve
 }  // namespace
 
 int32_t evaluate(const Board& b) {
-    const bool lastWasPlayer1 = b.moveHistory.back().player == 1;
-    const uint8_t* mine = lastWasPlayer1 ? b.shapeCounts.p2 : b.shapeCounts.p1;
-    const uint8_t* theirs = lastWasPlayer1 ? b.shapeCounts.p1 : b.shapeCounts.p2;
+    const uint8_t* mine = b.shapeCounts.of(b.sideToMove);
+    const uint8_t* theirs = b.shapeCounts.of(opponent(b.sideToMove));
     int32_t score = 0;
     for (int k = 0; k <= Five; ++k)
         score += EvalWeights[k] * static_cast<int8_t>(static_cast<uint8_t>(mine[k] - theirs[k]));
@@ -36,8 +35,7 @@ GameState gameState(const Board& b) {
     const uint8_t* c2 = b.shapeCounts.p2;
     if (signedCount(c1[Five]) > 0) return GameState::WonByPlayer1;
     if (signedCount(c2[Five]) > 0) return GameState::FiveOfPlayer2;
-    // Player 1 always places the first stone, so the parity tells who moved last.
-    if (b.moveHistory.size() % 2 == 1) return judgeLastMove(c1, c2, GameState::WonByPlayer1);
+    if (b.sideToMove == 2) return judgeLastMove(c1, c2, GameState::WonByPlayer1);
     return judgeLastMove(c2, c1, GameState::WonByPlayer2);
 }
 

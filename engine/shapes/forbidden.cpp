@@ -8,6 +8,7 @@ namespace {
 // the straight fours tried on the way down).
 struct Position {
     const Board& b;
+    FoulReading reading;
     Move extra[MaxForbiddenDepth + 1];
     int extras = 0;
 
@@ -70,9 +71,17 @@ int foursThrough(Position& p, const Line& l) {
 
 bool forbiddenAt(Position& p, Move s, int depth);
 
-// Whether black has a three through step 0 of the line: one more stone there, allowed to black,
-// makes a straight four with it (four in a row, each end empty and making exactly five).
-bool threeThrough(Position& p, const Line& l, int depth) {
+// Whether black's stone on e (placed) makes exactly five on a line other than direction d.
+bool fiveElsewhere(const Position& p, Move e, int d) {
+    for (int other = 0; other < DirectionCount; ++other)
+        if (other != d && runThrough(p, lineThrough(e, other), 0).length() == 5) return true;
+    return false;
+}
+
+// Whether black has a three through step 0 of the line (direction d): one more stone there,
+// allowed to black, makes a straight four with it (four in a row, each end empty and making
+// exactly five). The judge's reading leaves out a three whose stone would make five elsewhere.
+bool threeThrough(Position& p, const Line& l, int d, int depth) {
     for (int k = -4; k <= 4; ++k) {
         if (k == 0 || !p.empty(l.xAt(k), l.yAt(k))) continue;
         const Move e{static_cast<uint8_t>(l.xAt(k)), static_cast<uint8_t>(l.yAt(k))};
@@ -84,6 +93,7 @@ bool threeThrough(Position& p, const Line& l, int depth) {
             const int beyond = end < r.first ? end - 1 : end + 1;
             straight = p.empty(l.xAt(end), l.yAt(end)) && !p.black(l.xAt(beyond), l.yAt(beyond));
         }
+        if (straight && p.reading == FoulReading::Judge) straight = !fiveElsewhere(p, e, d);
         p.lift();
         if (!straight) continue;
         if (depth >= MaxForbiddenDepth || !forbiddenAt(p, e, depth + 1)) return true;
@@ -108,7 +118,7 @@ bool forbiddenAt(Position& p, Move s, int depth) {
             const Line l = lineThrough(s, d);
             const int f = foursThrough(p, l);
             fours += f;
-            if (f == 0 && threeThrough(p, l, depth)) ++threes;
+            if (f == 0 && threeThrough(p, l, d, depth)) ++threes;
             forbidden = fours >= 2 || threes >= 2;
         }
     }
@@ -118,15 +128,17 @@ bool forbiddenAt(Position& p, Move s, int depth) {
 
 }  // namespace
 
-bool forbiddenForBlackByTheRule(const Board& b, Move s) {
-    Position p{b, {}, 0};
+bool forbiddenByReading(const Board& b, Move s, FoulReading reading) {
+    Position p{b, reading, {}, 0};
     return forbiddenAt(p, s, 1);
 }
 
-bool forbiddenForBlack(const Board& b, Move s) {
-    // Black's kinds on the four lines of the square, when played there: a five allows the move;
-    // only an overline, two fours (or an open four, which may be two on one line) or two open
-    // threes can forbid it.
+namespace {
+
+// Whether the square's shapes leave a foul possible under either reading: an overline, two fours
+// (or an open four, which may be two on one line) or two open threes, and no five.
+bool mayBeForbidden(const Board& b, Move s) {
+    // Black's kinds on the four lines of the square, when played there.
     const SquareShapes& shapes = b.shapes[s.x][s.y];
     int fours = 0, threes = 0;
     bool openFour = false;
@@ -148,8 +160,14 @@ bool forbiddenForBlack(const Board& b, Move s) {
                 ++length;
         overline = length >= 6;
     }
-    if (!overline && fours < 2 && !openFour && threes < 2) return false;
-    return forbiddenForBlackByTheRule(b, s);
+    return overline || fours >= 2 || openFour || threes >= 2;
+}
+
+}  // namespace
+
+bool forbiddenForBlack(const Board& b, Move s) {
+    return mayBeForbidden(b, s) && (forbiddenByReading(b, s, FoulReading::Rules) ||
+                                    forbiddenByReading(b, s, FoulReading::Judge));
 }
 
 std::vector<Move> forbiddenSquares(Board& b) {
@@ -158,7 +176,9 @@ std::vector<Move> forbiddenSquares(Board& b) {
     for (int x = b.margin; x < b.limit; ++x)
         for (int y = b.margin; y < b.limit; ++y) {
             const Move s{static_cast<uint8_t>(x), static_cast<uint8_t>(y)};
-            if (b.squares[x][y] == Empty && forbiddenForBlack(b, s)) squares.push_back(s);
+            if (b.squares[x][y] == Empty && mayBeForbidden(b, s) &&
+                forbiddenByReading(b, s, FoulReading::Rules))
+                squares.push_back(s);
         }
     return squares;
 }

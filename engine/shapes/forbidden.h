@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "board/board.h"
@@ -15,15 +16,23 @@ namespace quintet {
 // where a move is taken as allowed.
 inline constexpr int MaxForbiddenDepth = 4;
 
-// Whether black may not play the empty square s. The board's shapes must be up to date
-// (updateShapes): a square whose shapes show no overline, no two fours and no two threes is
-// answered from them at once, and only the others are tested stone by stone.
+// How a foul is read. Rules: as above. Judge: as the tournament judge reads it, which does not
+// count a three whose straight-four square would also make five on another line (under the
+// rules it counts, a five being always allowed); through the recursion that reading allows some
+// moves the rules forbid and forbids a few that they allow (about one position in 3,000), and a
+// foul the judge calls loses the game there.
+enum class FoulReading : uint8_t { Rules, Judge };
+
+// Whether black may not play the empty square s: forbidden under either reading, so that black
+// plays only what both allow. The board's shapes must be up to date (updateShapes): a square
+// whose shapes show no overline, no two fours and no two threes is allowed under both at once,
+// and only the others are tested stone by stone.
 bool forbiddenForBlack(const Board& b, Move s);
 
-// The same test, stone by stone, for every square it is asked of.
-bool forbiddenForBlackByTheRule(const Board& b, Move s);
+// The test stone by stone under one reading, for every square it is asked of.
+bool forbiddenByReading(const Board& b, Move s, FoulReading reading);
 
-// The forbidden squares for black in the position, in scan order (x, then y).
+// The points the rules forbid to black in the position, in scan order (x, then y).
 std::vector<Move> forbiddenSquares(Board& b);
 
 }  // namespace quintet

@@ -37,8 +37,8 @@ bool threatSearchNode(Board& b, bool attackerToMove) {
     if (const auto entry = probeProof(b.hash))
         return entry->score == (attackerToMove ? WinScore : LossScore);
 
-    // A decided position is lost for the side to move.
-    if (gameDecided(b)) return !attackerToMove;
+    // A decided position: the attacker wins when it is the winner.
+    if (const Player winner = gameWinner(b)) return (winner == b.sideToMove) == attackerToMove;
 
     // A stopped request: the line fails, which proves nothing either way.
     if (searchStopped()) return false;
