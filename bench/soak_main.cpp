@@ -7,7 +7,7 @@
 //                [--engine COMMAND] [--opponent COMMAND]
 //                [--engine-info "KEY VALUE,..."] [--opponent-info "KEY VALUE,..."]
 //                [--yxstop PERCENT] [--swap2 1] [--report-depths 1] [--match MS] [--rule N]
-//                [--scores FILE] [--paired 1]
+//                [--scores FILE] [--paired 1] [--record FILE] [--openings FILE]
 //
 // --time-left sends that time_left before every move (match time pressure) instead of a
 // running match clock; --match sets the match clock (by default 100,000 turns' worth, no
@@ -27,13 +27,20 @@
 // lines from the replier's side, and 1, 0.5 or 0 as it won, drew or lost (the data of the
 // page's win chances). --paired 1 plays each opening twice, the engines swapping colours,
 // board sizes alternating every two games: the way to compare two builds. The last line is the
-// first engine's score.
+// first engine's score. --openings FILE takes the paired openings from FILE in order (a line
+// each: the board size, then the stones as x,y in the order played), each played twice, from
+// the one numbered --seed on, a number each (--seed 3 plays the file's openings 3, 4, 5, ...,
+// counting from 0, round the file). --record FILE adds a line per finished game to FILE: the board
+// size, the rule, the winner (1 the first player, 2 the second, 0 a draw), then the stones in the
+// order played, the opening's first (the data of the evaluation's fitting).
 
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -49,7 +56,8 @@ int usage() {
         "usage: quintet-soak [--games N] [--turn MS] [--time-left MS] [--size N] "
         "[--seed N] [--engine COMMAND] [--opponent COMMAND] [--engine-info INFO] "
         "[--opponent-info INFO] [--yxstop PERCENT] [--swap2 1] [--report-depths 1] "
-        "[--match MS] [--rule N] [--scores FILE] [--paired 1]\n");
+        "[--match MS] [--rule N] [--scores FILE] [--paired 1] [--record FILE] "
+        "[--openings FILE]\n");
     return 2;
 }
 
@@ -93,7 +101,7 @@ int main(int argc, char** argv) {
     std::string infoOf[2];
     int yxstopPercent = 0;
     bool swap2 = false, reportDepths = false, paired = false;
-    std::string scoresPath;
+    std::string scoresPath, recordPath, openingsPath;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string arg = argv[i];
         const long long value = std::atoll(argv[i + 1]);
@@ -113,9 +121,30 @@ int main(int argc, char** argv) {
         else if (arg == "--report-depths") reportDepths = value != 0;
         else if (arg == "--scores") scoresPath = argv[i + 1];
         else if (arg == "--paired") paired = value != 0;
+        else if (arg == "--record") recordPath = argv[i + 1];
+        else if (arg == "--openings") openingsPath = argv[i + 1];
         else return usage();
     }
     if (argc % 2 == 0 || games < 1 || turn < 0 || first.empty() || second.empty()) return usage();
+
+    // The openings of a file: the size, then the stones.
+    std::vector<std::pair<int, std::vector<Square>>> fileOpenings;
+    if (!openingsPath.empty()) {
+        std::ifstream in(openingsPath);
+        for (std::string line; std::getline(in, line);) {
+            std::istringstream fields(line);
+            int n = 0;
+            if (!(fields >> n) || n < 6 || n > 22) continue;
+            std::vector<Square> stones;
+            for (std::string w; fields >> w;) {
+                Square sq{-1, -1};
+                if (std::sscanf(w.c_str(), "%d,%d", &sq.x, &sq.y) == 2) stones.push_back(sq);
+            }
+            fileOpenings.push_back({n, stones});
+        }
+        if (fileOpenings.empty()) return usage();
+        paired = true;
+    }
 
     EngineProcess a(first, false), b(second, false);
     if (!a.started() || !b.started()) return 1;
@@ -136,12 +165,21 @@ int main(int argc, char** argv) {
         if (!scores) return usage();
         reportDepths = true;
     }
+    FILE* record = nullptr;
+    if (!recordPath.empty() && !(record = std::fopen(recordPath.c_str(), "a"))) return usage();
     if (reportDepths)
         for (std::string& info : infoOf)
             info = info.empty() ? "show_detail 1" : info + ",show_detail 1";
     std::vector<Square> pairedOpening;
     for (int g = 0; g < games; ++g) {
-        const int sizeOfGame = size ? size : paired ? ((g / 2) % 2 ? 20 : 15) : (g % 2 ? 20 : 15);
+        const auto* fromFile =
+            fileOpenings.empty()
+                ? nullptr
+                : &fileOpenings[(seed + static_cast<unsigned>(g / 2)) % fileOpenings.size()];
+        const int sizeOfGame = fromFile ? fromFile->first
+                               : size   ? size
+                               : paired ? ((g / 2) % 2 ? 20 : 15)
+                                        : (g % 2 ? 20 : 15);
         MatchRules rules = matchRules(sizeOfGame, turn, match >= 0 ? match : 100000 * turn);
         if (timeLeft >= 0) rules.fixedTimeLeft = timeLeft;
         rules.yxstopPercent = yxstopPercent;
@@ -163,6 +201,8 @@ int main(int argc, char** argv) {
                 opening = o->stones;
                 if (o->nextToMove == 1) std::swap(order[0], order[1]);
             }
+        } else if (fromFile) {
+            opening = fromFile->second;
         } else if (paired) {
             if (g % 2 == 0) pairedOpening = randomOpening(rng, rules.boardSize);
             opening = pairedOpening;
@@ -195,6 +235,15 @@ int main(int argc, char** argv) {
                                  r.winner < 0             ? 0.5
                                  : r.winner == reply.side ? 1.0
                                                           : 0.0);
+        if (record && r.error.empty() && (r.winner >= 0 || r.full)) {
+            // The winner as a player: the side that moved first in the game is player 1.
+            const int firstSide = opening.size() % 2 == 0 ? 0 : 1;
+            const int winner = r.winner < 0 ? 0 : r.winner == firstSide ? 1 : 2;
+            std::fprintf(record, "%d %d %d", rules.boardSize, rule, winner);
+            for (const Square& s : r.stones) std::fprintf(record, " %d,%d", s.x, s.y);
+            std::fprintf(record, "\n");
+            std::fflush(record);
+        }
         for (const ReplyRecord& reply : r.replies) {
             margins.push_back(reply.tookMs - reply.limitMs);
             const int engine = order[reply.side] == &a ? 0 : 1;
@@ -232,6 +281,7 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     }
     if (scores) std::fclose(scores);
+    if (record) std::fclose(record);
     for (EngineProcess* e : {&a, &b}) {
         e->send("END");
         if (e->waitForExit(1000) != 0) ++failures;

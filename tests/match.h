@@ -238,6 +238,7 @@ struct GameResult {
     int64_t leastTimeLeft[2] = {INT64_MAX, INT64_MAX};  // each side's match clock at its lowest
     std::string error;  // what went wrong, if anything (no reply, bad reply)
     std::vector<ReplyRecord> replies;
+    std::vector<Square> stones;  // every stone in the order played, the opening's first
 };
 
 // The manager's own view of a game: who holds each square (0 none, 1 first player, 2 second).
@@ -333,6 +334,7 @@ inline GameResult playGame(EngineProcess* engines[2], const MatchRules& rules,
         const int player = i % 2 == 0 ? 1 : 2;
         board.at(opening[i].x, opening[i].y) = player;
         played.push_back({opening[i], player});
+        result.stones.push_back(opening[i]);
     }
     bool toldOfGame[2] = {false, false};
     std::mt19937 stopRng(rules.stopSeed);
@@ -398,6 +400,7 @@ inline GameResult playGame(EngineProcess* engines[2], const MatchRules& rules,
         board.at(m->x, m->y) = player;
         played.push_back({*m, player});
         ++result.moves;
+        result.stones.push_back(*m);
         // Under renju a forbidden point loses black the game at once; after 200 moves the
         // game is drawn.
         const bool renju = (rules.rule & 6) != 0;

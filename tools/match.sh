@@ -6,9 +6,11 @@
 #   tools/match.sh ENGINE OPPONENT [--games N] [--jobs J] [--seed S] [soak options ...]
 #
 # --games is the total (rounded up to an even number per job), --jobs the processes run at once
-# (by default the processors less two), --seed the first job's seed (job k takes S + k); every
-# other option goes to quintet-soak as it is (--turn 1000, --rule 4, --match 120000, ...). The
-# soak tool is build/quintet-soak, or $QUINTET_SOAK.
+# (by default the processors less two), --seed the first job's seed (job k takes S + k);
+# --openings FILE plays the file's openings (tools/balanced_openings.py), job k from the
+# opening S + k * (games per job / 2) on, so that the jobs play different ones; every other
+# option goes to quintet-soak as it is (--turn 1000, --rule 4, --match 120000, ...). The soak
+# tool is build/quintet-soak, or $QUINTET_SOAK.
 set -euo pipefail
 
 [ $# -ge 2 ] || { sed -n '2,11p' "$0"; exit 2; }
@@ -18,12 +20,14 @@ shift 2
 games=400
 jobs=$(( $(nproc) > 3 ? $(nproc) - 2 : 1 ))
 seed=1
+openings=
 passed=()
 while [ $# -gt 0 ]; do
   case $1 in
     --games) games=$2; shift 2 ;;
     --jobs) jobs=$2; shift 2 ;;
     --seed) seed=$2; shift 2 ;;
+    --openings) openings=$2; shift 2 ;;
     *) passed+=("$1" "$2"); shift 2 ;;
   esac
 done
@@ -33,8 +37,13 @@ perJob=$(( perJob + perJob % 2 ))
 
 out=$(mktemp -d)
 for ((k = 0; k < jobs; ++k)); do
-  "$soak" --paired 1 --games "$perJob" --seed $((seed + k)) --engine "$engine" \
-    --opponent "$opponent" "${passed[@]}" > "$out/$k.txt" 2>&1 &
+  if [ -n "$openings" ]; then
+    from=(--openings "$openings" --seed $((seed + k * perJob / 2)))
+  else
+    from=(--paired 1 --seed $((seed + k)))
+  fi
+  "$soak" "${from[@]}" --games "$perJob" --engine "$engine" --opponent "$opponent" \
+    "${passed[@]}" > "$out/$k.txt" 2>&1 &
 done
 wait || true
 status=0
