@@ -1,16 +1,18 @@
-// quintet-fit: fits the evaluation's weights to the results of recorded games (quintet-soak
+// quintet-fit: fits the evaluation's table to the results of recorded games (quintet-soak
 // --record), by logistic regression of each position's result for its side to move on the
-// position's features (the shape tallies of the side to move and of the other side).
+// features the evaluation reads of it (evaluationFeatures).
 //
-//   quintet-fit [--rule N] [--skip N] [--epochs N] [--scale S] FILE...
+//   quintet-fit [--rule N] [--colour 1|2] [--skip N] [--epochs N] [--scale S] [--l2 L] FILE...
 //
-// Every position of every game of the rule is taken, but the first --skip stones of a game (the
-// opening) and the positions whose game is already decided (a five, or fours the side to move
-// cannot meet); its label is 1 when its side to move went on to win, 0 when it lost, 0.5 for a
-// draw. The model is P(win) = 1 / (1 + exp(-v / S)), v the weighted sum of the features, S the
-// scale (--scale; by default the one that fits the engine's own weights best, so that the
-// fitted values keep the units of the ones they replace). Prints the current weights' fit, then
-// the fitted weights, rounded, in the order of the evaluation's tables.
+// Every position of every game of the rule is taken, but the first --skip stones of a game
+// (the opening) and the positions whose game is already decided; with --colour only those whose
+// side to move is that player (renju's tables are one per colour). A position's label is 1 when
+// its side to move went on to win, 0 when it lost, 0.5 for a draw. The model is
+// P(win) = 1 / (1 + exp(-v / S)), v the evaluation with the fitted table and S the scale
+// (--scale; by default the one that fits the rule's present table best, so that the fitted
+// values keep the units of the ones they replace); --l2 weighs a penalty on the weights' squares
+// (in units of the scale), which keeps rare features near zero. Prints the present table's fit
+// and then the fitted table as the C++ initializer of an EvalTable.
 
 #include <cmath>
 #include <cstdio>
@@ -31,62 +33,45 @@ using namespace quintet;
 
 namespace {
 
-// A side's threat level from its tallies: 0 nothing of the below, 1 an open three, 2 two open
-// threes or an open three and a three, 3 a four, 4 a four and an open three, 5 an open four or
-// two fours.
-constexpr int ThreatLevels = 6;
-int threatLevel(const uint8_t* c) {
-    auto n = [&](ShapeKind k) { return static_cast<int>(static_cast<int8_t>(c[k])); };
-    if (n(OpenFour) > 0 || n(Four) >= 2) return 5;
-    if (n(Four) > 0) return n(OpenThree) > 0 ? 4 : 3;
-    if (n(OpenThree) >= 2 || (n(OpenThree) > 0 && n(Three) > 0)) return 2;
-    return n(OpenThree) > 0 ? 1 : 0;
-}
-
-// The features of a position: the side to move's tallies of One .. OpenFour, then the other
-// side's, as counts; then one feature per pair of threat levels (threatLevel: the side to move's
-// and the other side's), 1 for the position's pair.
-constexpr int Kinds = 8;
-// Then, for each side, the number of empty squares where its stone would make each class of
-// threat (squareClass), capped at 3.
-constexpr int SquareClasses = 7;
-constexpr int Features = 2 * Kinds + ThreatLevels * ThreatLevels + 2 * SquareClasses;
-bool squareFeatures = false;
-
-// What a stone of the player on the square would make: 0 a five, 1 an open four or two fours,
-// 2 a four and an open three, 3 a four, 4 two open threes, 5 an open three and a three or an
-// open two, 6 an open three; -1 none of these.
-int squareClass(const SquareShapes& s, Player p) {
-    int fours = 0, openFour = 0, threes = 0, closed = 0, five = 0;
-    for (int d = 0; d < DirectionCount; ++d) {
-        const int k = p == 1 ? s.line[d] & 0x0F : (s.line[d] >> 4) & 0x0F;
-        five += k == Five;
-        fours += k == Four || k == OpenFour;
-        openFour += k == OpenFour;
-        threes += k == OpenThree;
-        closed += k == Three || k == OpenTwo;
-    }
-    if (five) return 0;
-    if (openFour || fours >= 2) return 1;
-    if (fours && threes) return 2;
-    if (fours) return 3;
-    if (threes >= 2) return 4;
-    if (threes && closed) return 5;
-    if (threes) return 6;
-    return -1;
-}
+// The features in the order of an EvalTable's fields.
+constexpr int Features = 2 * TalliedKinds + ThreatPairs + 2 * SquareClasses;
+constexpr int ThreatBase = 2 * TalliedKinds;
+constexpr int SquareBase = ThreatBase + ThreatPairs;
 
 struct Sample {
-    float features[Features];
+    std::vector<std::pair<uint8_t, int8_t>> features;  // the non-zero ones: index, value
     float result;
 };
 
 int usage() {
-    std::printf("usage: quintet-fit [--rule N] [--skip N] [--epochs N] [--scale S] FILE...\n");
+    std::printf(
+        "usage: quintet-fit [--rule N] [--colour 1|2] [--skip N] [--epochs N] [--scale S] "
+        "[--l2 L] FILE...\n");
     return 2;
 }
 
-bool readGames(const std::string& path, int rule, int skip, std::vector<Sample>& out) {
+Sample sampleOf(Board& b, float result) {
+    EvalFeatures f;
+    evaluationFeatures(b, f);
+    Sample s;
+    s.result = result;
+    auto add = [&](int index, int value) {
+        if (value != 0)
+            s.features.push_back({static_cast<uint8_t>(index), static_cast<int8_t>(value)});
+    };
+    for (int k = 0; k < TalliedKinds; ++k) {
+        add(k, f.mine[k]);
+        add(TalliedKinds + k, f.theirs[k]);
+    }
+    add(ThreatBase + f.threatPair, 1);
+    for (int c = 0; c < SquareClasses; ++c) {
+        add(SquareBase + c, f.mySquares[c]);
+        add(SquareBase + SquareClasses + c, f.theirSquares[c]);
+    }
+    return s;
+}
+
+bool readGames(const std::string& path, int rule, int colour, int skip, std::vector<Sample>& out) {
     std::ifstream in(path);
     if (!in) return false;
     for (std::string line; std::getline(in, line);) {
@@ -99,47 +84,39 @@ bool readGames(const std::string& path, int rule, int skip, std::vector<Sample>&
             int x = -1, y = -1;
             if (std::sscanf(stone.c_str(), "%d,%d", &x, &y) != 2) break;
             if (x < 0 || y < 0 || x >= size || y >= size) break;
-            const Move m{static_cast<uint8_t>(x + BorderWidth), static_cast<uint8_t>(y + BorderWidth)};
+            const Move m{static_cast<uint8_t>(x + BorderWidth),
+                         static_cast<uint8_t>(y + BorderWidth)};
             if (b.squares[m.x][m.y] != Empty) break;
             make(b, m, b.sideToMove);
             if (b.stoneCount() <= skip || gameWinner(b) != 0) continue;
-            Sample s;
-            const uint8_t* mine = b.shapeCounts.of(b.sideToMove);
-            const uint8_t* theirs = b.shapeCounts.of(opponent(b.sideToMove));
-            for (int k = 0; k < Kinds; ++k) {
-                s.features[k] = static_cast<float>(static_cast<int8_t>(mine[k]));
-                s.features[Kinds + k] = static_cast<float>(static_cast<int8_t>(theirs[k]));
-            }
-            for (int f = 2 * Kinds; f < Features; ++f) s.features[f] = 0;
-            s.features[2 * Kinds + threatLevel(mine) * ThreatLevels + threatLevel(theirs)] = 1;
-            if (squareFeatures) {
-                updateShapes(b);
-                const int base = 2 * Kinds + ThreatLevels * ThreatLevels;
-                for (int x = b.margin; x < b.limit; ++x)
-                    for (uint64_t bits = b.nearBits[x] & b.emptyBits[x]; bits; bits &= bits - 1) {
-                        const int y = __builtin_ctzll(bits);
-                        for (int side = 0; side < 2; ++side) {
-                            const Player p = side == 0 ? b.sideToMove : opponent(b.sideToMove);
-                            const int c = squareClass(b.shapes[x][y], p);
-                            float& f = s.features[base + side * SquareClasses + (c < 0 ? 0 : c)];
-                            if (c >= 0 && f < 3) f += 1;
-                        }
-                    }
-            }
-            s.result = winner == 0 ? 0.5f : winner == b.sideToMove ? 1.0f : 0.0f;
-            out.push_back(s);
+            if (colour != 0 && b.sideToMove != colour) continue;
+            const float result = winner == 0 ? 0.5f : winner == b.sideToMove ? 1.0f : 0.0f;
+            out.push_back(sampleOf(b, result));
         }
     }
     return true;
 }
 
+std::vector<double> weightsOf(const EvalTable& t) {
+    std::vector<double> w(Features);
+    for (int k = 0; k < TalliedKinds; ++k) {
+        w[static_cast<size_t>(k)] = t.mine[k];
+        w[static_cast<size_t>(TalliedKinds + k)] = t.theirs[k];
+    }
+    for (int p = 0; p < ThreatPairs; ++p) w[static_cast<size_t>(ThreatBase + p)] = t.threatPairs[p];
+    for (int c = 0; c < SquareClasses; ++c) {
+        w[static_cast<size_t>(SquareBase + c)] = t.mySquares[c];
+        w[static_cast<size_t>(SquareBase + SquareClasses + c)] = t.theirSquares[c];
+    }
+    return w;
+}
+
 double value(const Sample& s, const std::vector<double>& w) {
     double v = 0;
-    for (int f = 0; f < Features; ++f) v += w[static_cast<size_t>(f)] * s.features[f];
+    for (auto [index, x] : s.features) v += w[index] * x;
     return v;
 }
 
-// Mean cross-entropy of the samples under weights w at scale k.
 double loss(const std::vector<Sample>& samples, const std::vector<double>& w, double k) {
     double total = 0;
     for (const Sample& s : samples) {
@@ -150,11 +127,18 @@ double loss(const std::vector<Sample>& samples, const std::vector<double>& w, do
     return total / static_cast<double>(samples.size());
 }
 
+void printRow(const char* name, const std::vector<double>& w, int first, int count) {
+    std::printf("    // %s\n    {", name);
+    for (int i = 0; i < count; ++i)
+        std::printf("%s%ld", i ? ", " : "", std::lround(w[static_cast<size_t>(first + i)]));
+    std::printf("},\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    int rule = 0, skip = 4, epochs = 2000;
-    double scale = 0;
+    int rule = 0, colour = 0, skip = 4, epochs = 2000;
+    double scale = 0, l2 = 0;
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -162,21 +146,22 @@ int main(int argc, char** argv) {
             if (i + 1 >= argc) return usage();
             const double v = std::atof(argv[++i]);
             if (arg == "--rule") rule = static_cast<int>(v);
+            else if (arg == "--colour") colour = static_cast<int>(v);
             else if (arg == "--skip") skip = static_cast<int>(v);
             else if (arg == "--epochs") epochs = static_cast<int>(v);
             else if (arg == "--scale") scale = v;
-            else if (arg == "--squares") squareFeatures = v != 0;
+            else if (arg == "--l2") l2 = v;
             else return usage();
         } else {
             files.push_back(arg);
         }
     }
-    if (files.empty()) return usage();
+    if (files.empty() || colour < 0 || colour > 2) return usage();
     initEngine();
     setRule(ruleFromInfo(rule));
     std::vector<Sample> samples;
     for (const std::string& f : files)
-        if (!readGames(f, rule, skip, samples)) {
+        if (!readGames(f, rule, colour, skip, samples)) {
             std::printf("cannot read %s\n", f.c_str());
             return 1;
         }
@@ -185,69 +170,56 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // The engine's own weights as features weights: its evaluation is the difference of the
-    // two sides' tallies.
-    std::vector<double> current(Features, 0.0);
-    for (int k = 0; k < Kinds; ++k) {
-        current[static_cast<size_t>(k)] = EvalWeights[k];
-        current[static_cast<size_t>(Kinds + k)] = -EvalWeights[k];
-    }
+    const std::vector<double> present =
+        weightsOf(evalTableFor(activeRule(), colour == 0 ? 1 : static_cast<Player>(colour)));
     if (scale <= 0) {
         double best = INFINITY;
         for (double k = 25; k <= 6400; k *= 1.05) {
-            const double l = loss(samples, current, k);
+            const double l = loss(samples, present, k);
             if (l < best) {
                 best = l;
                 scale = k;
             }
         }
     }
-    std::printf("%zu positions; the engine's weights: loss %.5f at scale %.0f\n", samples.size(),
-                loss(samples, current, scale), scale);
+    std::printf("// %zu positions; the present table: loss %.5f at scale %.0f\n", samples.size(),
+                loss(samples, present, scale), scale);
 
-    // Gradient descent (Adam) on the weights, from the engine's own, in units of the scale.
-    std::vector<double> w = current, m(Features, 0), v(Features, 0);
+    // Gradient descent (Adam) from the present table, in units of the scale.
+    std::vector<double> w = present, m(Features, 0), v(Features, 0);
     const double rate = 2.0, b1 = 0.9, b2 = 0.999;
     for (int epoch = 1; epoch <= epochs; ++epoch) {
         std::vector<double> grad(Features, 0);
         for (const Sample& s : samples) {
             const double p = 1 / (1 + std::exp(-value(s, w) / scale));
             const double g = (p - s.result) / scale;
-            for (int f = 0; f < Features; ++f) grad[static_cast<size_t>(f)] += g * s.features[f];
+            for (auto [index, x] : s.features) grad[index] += g * x;
         }
-        for (int f = 0; f < Features; ++f) {
-            const size_t i = static_cast<size_t>(f);
-            const double g = grad[i] / static_cast<double>(samples.size());
+        for (size_t i = 0; i < Features; ++i) {
+            const double g =
+                grad[i] / static_cast<double>(samples.size()) + 2 * l2 * w[i] / (scale * scale);
             m[i] = b1 * m[i] + (1 - b1) * g;
             v[i] = b2 * v[i] + (1 - b2) * g * g;
-            const double mh = m[i] / (1 - std::pow(b1, epoch)), vh = v[i] / (1 - std::pow(b2, epoch));
+            const double mh = m[i] / (1 - std::pow(b1, epoch));
+            const double vh = v[i] / (1 - std::pow(b2, epoch));
             w[i] -= rate * mh / (std::sqrt(vh) + 1e-12);
         }
         if (epoch % 500 == 0 || epoch == epochs)
-            std::printf("epoch %d: loss %.5f\n", epoch, loss(samples, w, scale));
+            std::printf("// epoch %d: loss %.5f\n", epoch, loss(samples, w, scale));
     }
-    std::printf("side to move:");
-    for (int k = 0; k < Kinds; ++k) std::printf(" %.0f", w[static_cast<size_t>(k)]);
-    std::printf("\nthe other side:");
-    for (int k = 0; k < Kinds; ++k) std::printf(" %.0f", -w[static_cast<size_t>(Kinds + k)]);
-    std::printf("\nthreat levels (rows the side to move's, columns the other side's):\n");
-    std::vector<int> seen(ThreatLevels * ThreatLevels, 0);
-    for (const Sample& s : samples)
-        for (int f = 0; f < ThreatLevels * ThreatLevels; ++f) seen[static_cast<size_t>(f)] += s.features[2 * Kinds + f] > 0;
-    for (int r = 0; r < ThreatLevels; ++r) {
-        for (int c = 0; c < ThreatLevels; ++c) {
-            const size_t f = static_cast<size_t>(2 * Kinds + r * ThreatLevels + c);
-            std::printf(" %6.0f (%d)", w[f], seen[f - 2 * Kinds]);
-        }
-        std::printf("\n");
-    }
-    if (squareFeatures) {
-        const size_t base = static_cast<size_t>(2 * Kinds + ThreatLevels * ThreatLevels);
-        std::printf("square classes of the side to move:");
-        for (size_t c = 0; c < SquareClasses; ++c) std::printf(" %.0f", w[base + c]);
-        std::printf("\nsquare classes of the other side:");
-        for (size_t c = 0; c < SquareClasses; ++c) std::printf(" %.0f", w[base + SquareClasses + c]);
-        std::printf("\n");
-    }
+    std::printf("{\n");
+    printRow("the side to move's tallies, One to OpenFour", w, 0, TalliedKinds);
+    printRow("the other side's", w, TalliedKinds, TalliedKinds);
+    std::printf("    // threat levels: the side to move's (rows) and the other side's\n    {");
+    for (int p = 0; p < ThreatPairs; ++p)
+        std::printf("%s%s%ld", p ? "," : "",
+                    p % ThreatLevels == 0 && p ? "\n     "
+                    : p                        ? " "
+                                               : "",
+                    std::lround(w[static_cast<size_t>(ThreatBase + p)]));
+    std::printf("},\n");
+    printRow("squares of each class, the side to move's", w, SquareBase, SquareClasses);
+    printRow("the other side's", w, SquareBase + SquareClasses, SquareClasses);
+    std::printf("}\n");
     return 0;
 }

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "board/board.h"
 #include "board_fixture.h"
 #include "shapes/evaluate.h"
+#include "shapes/rules.h"
 #include "shapes/weights.h"
 
 using namespace quintet;
@@ -65,33 +70,89 @@ TEST(GameState, Cases) {
     }
 }
 
-TEST(Evaluate, ScoresForTheSideToMove) {
-    auto b = boardWithStones(1);
-    EXPECT_EQ(evaluate(*b), 0);
-    // Player 1 has just moved: the score is player 2's.
-    b->shapeCounts.p2[One] = 1;
-    b->shapeCounts.p1[OpenThree] = 2;
-    EXPECT_EQ(evaluate(*b), 3 - 2 * 485);
-    make(*b, at(10, 10), 2);
-    b->shapeCounts = ShapeCounts{};
-    b->shapeCounts.p2[One] = 1;
-    b->shapeCounts.p1[OpenThree] = 2;
-    EXPECT_EQ(evaluate(*b), 2 * 485 - 3);
+// What a stone on the square marked '*' would make for x (player 1), from the board's shapes.
+TEST(SquareClass, WhatAStoneWouldMake) {
+    const struct {
+        const char* name;
+        std::vector<std::string> rows;  // from row 3 down
+        SquareClass expected;
+    } cases[] = {
+        {"a five", {"", "", "", "", "...xxxx*"}, FiveSquare},
+        {"an open four", {"", "", "", "", "....xxx*.."}, OpenFourSquare},
+        {"two fours", {"....o", "....x", "....x", "....x", "oxxx*"}, DoubleFourSquare},
+        {"a four and an open three", {"", "", "....x", "....x", "oxxx*"}, FourOpenThreeSquare},
+        {"a four and a three", {"", "....o", "....x", "....x", "oxxx*"}, FourThreeSquare},
+        {"a four and an open two", {"", "", "", "....x", "oxxx*"}, FourThreeSquare},
+        {"a four", {"", "", "", "", "oxxx*"}, FourSquare},
+        {"two open threes", {"", "", "......x", "......x", "....xx*"}, DoubleOpenThreeSquare},
+        {"an open three and an open two", {"", "", "", "......x", "....xx*"}, OpenThreeThreeSquare},
+        {"an open three", {"", "", "", "", "....xx*"}, OpenThreeSquare},
+        {"two open twos", {"", "", "", "......x", ".....x*"}, DoubleOpenTwoSquare},
+        {"an open two", {"", "", "", "", ".....x*"}, NoSquareClass},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> rows = {"", "", ""};
+        rows.insert(rows.end(), c.rows.begin(), c.rows.end());
+        rows.resize(15);
+        Move square = NoMove;
+        int xs = 0, os = 0;
+        for (size_t y = 0; y < rows.size(); ++y) {
+            if (const size_t x = rows[y].find('*'); x != std::string::npos) {
+                square = at(static_cast<int>(x), static_cast<int>(y));
+                rows[y][x] = '.';
+            }
+            xs += static_cast<int>(std::count(rows[y].begin(), rows[y].end(), 'x'));
+            os += static_cast<int>(std::count(rows[y].begin(), rows[y].end(), 'o'));
+        }
+        // o's stones three apart along the bottom rows, so that x is to move.
+        for (int i = 0; os < xs; ++i, ++os) {
+            std::string& row = rows[static_cast<size_t>(14 - 2 * (i / 5))];
+            row.resize(15, '.');
+            row[static_cast<size_t>(3 * (i % 5))] = 'o';
+        }
+        auto b = boardFromRows(15, rows);
+        ASSERT_EQ(b->sideToMove, 1) << c.name;
+        updateShapes(*b);
+        EXPECT_EQ(squareClass(b->shapes[square.x][square.y], 1), c.expected) << c.name;
+    }
 }
 
-TEST(Evaluate, DifferencesWrapAsSignedBytes) {
-    auto b = boardWithStones(1);
-    b->shapeCounts.p1[Two] = 129;  // theirs; mine (player 2) is 0: 0 - 129 wraps to 127
-    EXPECT_EQ(evaluate(*b), 127 * 45);
+// The features read the board: the tallies as they stand, each side's threat level, and the
+// empty candidate squares of each class for each side, counted up to three.
+TEST(Evaluate, FeaturesCountTheSquaresOfEachClass) {
+    // o to move: x's three open twos far apart give x many open-three squares (more than three
+    // are counted as three); o's four at the edge gives o one five square.
+    auto b = boardFromRows(15, {"", ".xx....xx....xx", "", "", "", "", "", "", "", "", "", "oooo",
+                                "", "o..o", "..............x"});
+    ASSERT_EQ(b->sideToMove, 2);
+    EvalFeatures f;
+    evaluationFeatures(*b, f);
+    for (int k = 0; k < TalliedKinds; ++k) {
+        EXPECT_EQ(f.mine[k], static_cast<int8_t>(b->shapeCounts.p2[k])) << k;
+        EXPECT_EQ(f.theirs[k], static_cast<int8_t>(b->shapeCounts.p1[k])) << k;
+    }
+    EXPECT_EQ(f.threatPair,
+              threatLevel(b->shapeCounts.p2) * ThreatLevels + threatLevel(b->shapeCounts.p1));
+    EXPECT_EQ(f.theirSquares[OpenThreeSquare], MaxSquaresOfAClass);
+    EXPECT_EQ(f.mySquares[FiveSquare], 1);
+    EXPECT_EQ(f.mySquares[OpenFourSquare], 0);
 }
 
-TEST(Evaluate, ExtremeDifferencesStayInRange) {
-    auto b = boardWithStones(1);
-    for (int k = 0; k <= Five; ++k) b->shapeCounts.p1[k] = 128;  // every difference -128
-    EXPECT_EQ(evaluate(*b), -1280312064);
-    for (int k = 0; k <= Five; ++k) b->shapeCounts.p1[k] = 129;  // every difference 127
-    EXPECT_EQ(evaluate(*b), 1270309626);
-    int32_t others = 0;
-    for (int k = 0; k < Five; ++k) others += EvalWeights[k];
-    EXPECT_GT(EvalWeights[Five], 128 * others);
+// However the tallies stand, the other features cannot outweigh a five: a difference of one five
+// is worth more than every other weight of every table at its largest.
+TEST(Evaluate, AFiveOutweighsEverythingElse) {
+    for (Rule rule : {Rule::Freestyle, Rule::Standard, Rule::Caro, Rule::CaroExact, Rule::Renju})
+        for (Player p : {Player{1}, Player{2}}) {
+            const EvalTable& t = evalTableFor(rule, p);
+            int64_t largest = 0;
+            for (int k = 0; k < TalliedKinds; ++k)
+                largest += 127 * (std::abs(int64_t{t.mine[k]}) + std::abs(int64_t{t.theirs[k]}));
+            int64_t pair = 0;
+            for (int32_t v : t.threatPairs) pair = std::max<int64_t>(pair, std::abs(int64_t{v}));
+            largest += pair;
+            for (int c = 0; c < SquareClasses; ++c)
+                largest += MaxSquaresOfAClass * (std::abs(int64_t{t.mySquares[c]}) +
+                                                 std::abs(int64_t{t.theirSquares[c]}));
+            EXPECT_LT(largest, FiveWeight) << static_cast<int>(rule) << " " << int(p);
+        }
 }

@@ -748,8 +748,9 @@ TEST_F(CommandLoopTest, MaxDepthAndMaxNodeLimitTheSearch) {
     send("START 15\nINFO timeout_turn 60000\nINFO show_detail 1\n");
     EXPECT_EQ(depths(send("INFO max_depth 1\n" + position)), (std::vector<int>{1}));
     EXPECT_EQ(depths(send("INFO max_depth 3\n" + position)), (std::vector<int>{1, 2, 3}));
-    EXPECT_EQ(depths(send("INFO max_depth 99\nINFO max_node 20000\n" + position)).back(), 2)
-        << "30 at most, and the node limit stops it";
+    const Lines stopped = send("INFO max_depth 99\nINFO max_node 20000\n" + position);
+    EXPECT_LT(depths(stopped).back(), 30) << "30 at most, and the node limit stops it";
+    EXPECT_LE(nodes(stopped), 20000);
     EXPECT_EQ(EngineSettings.depthLimit, 30);
 
     // The node limit: the reports within it, and from the same caches the same move every
