@@ -6,6 +6,8 @@ namespace quintet {
 namespace {
 
 // Fitted by quintet-fit to the engine's own games (see the README, What it plays).
+// The rows of the threat-level pairs stay rows.
+// clang-format off
 constexpr EvalTable Freestyle = {
     // the side to move's tallies, One to OpenFour
     {8, 31, 56, 194, 286, 675, 1661, 1763},
@@ -23,6 +25,7 @@ constexpr EvalTable Freestyle = {
     // the other side's
     {-564, -208, -135, -390, -153, 14, -53, -154, -28, -50, -77},
 };
+// clang-format on
 
 }  // namespace
 
