@@ -79,7 +79,7 @@ bool readGames(const std::string& path, int rule, int colour, int skip, std::vec
         int size = 0, gameRule = 0, winner = 0;
         if (!(fields >> size >> gameRule >> winner) || gameRule != rule) continue;
         if (size < MinBoardSize || size > MaxBoardSize) continue;
-        Board b(size);
+        Board b(size, ruleFromInfo(rule));
         for (std::string stone; fields >> stone;) {
             int x = -1, y = -1;
             if (std::sscanf(stone.c_str(), "%d,%d", &x, &y) != 2) break;
@@ -158,7 +158,6 @@ int main(int argc, char** argv) {
     }
     if (files.empty() || colour < 0 || colour > 2) return usage();
     initEngine();
-    setRule(ruleFromInfo(rule));
     std::vector<Sample> samples;
     for (const std::string& f : files)
         if (!readGames(f, rule, colour, skip, samples)) {
@@ -171,7 +170,7 @@ int main(int argc, char** argv) {
     }
 
     const std::vector<double> present =
-        weightsOf(evalTableFor(activeRule(), colour == 0 ? 1 : static_cast<Player>(colour)));
+        weightsOf(evalTableFor(ruleFromInfo(rule), colour == 0 ? 1 : static_cast<Player>(colour)));
     if (scale <= 0) {
         double best = INFINITY;
         for (double k = 25; k <= 6400; k *= 1.05) {

@@ -15,7 +15,7 @@
 #include "movegen/generate.h"
 #include "protocol/startup.h"
 #include "search/caches.h"
-#include "search/clock.h"
+#include "search/engine.h"
 #include "search/flat_map.h"
 #include "search/settings.h"
 #include "shapes/evaluate.h"
@@ -30,7 +30,7 @@ namespace {
 
 // The bench position on the given line of the positions file: 15 x 15 with 28 stones by
 // default, a middle game with threats on both sides.
-std::unique_ptr<Board> middleGame(int line = 14) {
+std::unique_ptr<Board> middleGame(int line = 14, Rule rule = Rule::Freestyle) {
     std::istringstream in(BenchPositions);
     std::string text;
     for (int i = 0; i < line && std::getline(in, text); ++i) {
@@ -39,7 +39,7 @@ std::unique_ptr<Board> middleGame(int line = 14) {
     int size = 15, x = 0, y = 0;
     char comma = 0;
     fields >> size;
-    auto b = std::make_unique<Board>(size);
+    auto b = std::make_unique<Board>(size, rule);
     while (fields >> x >> comma >> y)
         make(*b, Move{static_cast<uint8_t>(x + 5), static_cast<uint8_t>(y + 5)}, b->sideToMove);
     return b;
@@ -55,8 +55,7 @@ std::vector<Move> emptySquaresNearStones(Board& b) {
 // Renju: black's forbidden test on every candidate square of a middle game (the shortcut from
 // the shapes first, as the search asks it), and the full test alone on the same squares.
 void BM_RenjuForbiddenTest(benchmark::State& state) {
-    setRule(Rule::Renju);
-    auto b = middleGame();
+    auto b = middleGame(14, Rule::Renju);
     if (b->sideToMove != 1) make(*b, emptySquaresNearStones(*b).front(), b->sideToMove);
     const std::vector<Move> squares = emptySquaresNearStones(*b);
     const bool full = state.range(0) != 0;
@@ -65,7 +64,6 @@ void BM_RenjuForbiddenTest(benchmark::State& state) {
             benchmark::DoNotOptimize(full ? forbiddenByReading(*b, m, FoulReading::Rules)
                                           : forbiddenForBlack(*b, m));
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(squares.size()));
-    setRule(Rule::Freestyle);
 }
 BENCHMARK(BM_RenjuForbiddenTest)->Arg(0)->Arg(1);
 
@@ -168,16 +166,14 @@ BENCHMARK(BM_EvaluateAndGameState);
 // A threat search that fails, so that nothing is cached and every call does the same work.
 void BM_ThreatSearch(benchmark::State& state) {
     auto b = middleGame(12);
-    initSettings();
-    EngineSettings.turnBudgetMs = INT64_MAX / 4;
-    EngineSettings.timeLeftMs = INT64_MAX / 2;
-    turnStartClock = clockMillis();
-    clearAllCaches();
-    threatNodeCount = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(threatSearch(*b));
-    state.counters["nodes/call"] = benchmark::Counter(static_cast<double>(threatNodeCount),
+    auto engine = std::make_unique<Engine>();
+    engine->settings.turnBudgetMs = INT64_MAX / 4;
+    engine->settings.timeLeftMs = INT64_MAX / 2;
+    engine->clock.requestStart = engine->clock.now();
+    SearchContext& ctx = engine->mainContext();
+    for (auto _ : state) benchmark::DoNotOptimize(threatSearch(ctx, *b));
+    state.counters["nodes/call"] = benchmark::Counter(static_cast<double>(ctx.threatNodes),
                                                       benchmark::Counter::kAvgIterations);
-    clearAllCaches();
 }
 BENCHMARK(BM_ThreatSearch);
 
@@ -189,16 +185,17 @@ uint64_t nextKey(uint64_t& state) {
 // One store of a new transposition entry and one probe that misses, in a table of range(0)
 // entries: both are a memory access at a random place, as in the search.
 void BM_CacheStoreProbe(benchmark::State& state) {
-    clearAllCaches();
+    CacheBlocks blocks;
+    TranspositionTable table(blocks);
     uint64_t seed = 1;
-    for (int64_t i = 0; i < state.range(0); ++i) storeEntry(nextKey(seed), CacheEntry{Exact, 3, 1});
+    for (int64_t i = 0; i < state.range(0); ++i)
+        table.store(nextKey(seed), CacheEntry{Exact, 3, 1});
     uint64_t probe = 99;
     for (auto _ : state) {
         const uint64_t key = nextKey(probe);
-        storeEntry(key, CacheEntry{Exact, 3, 7});
-        benchmark::DoNotOptimize(probeEntry(key ^ 1));
+        table.store(key, CacheEntry{Exact, 3, 7});
+        benchmark::DoNotOptimize(table.probeEntry(key ^ 1));
     }
-    clearAllCaches();
 }
 BENCHMARK(BM_CacheStoreProbe)->Arg(1 << 16)->Arg(1 << 20);
 

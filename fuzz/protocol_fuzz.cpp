@@ -16,9 +16,7 @@
 #include "board/board_check.h"
 #include "protocol/command_loop.h"
 #include "protocol/startup.h"
-#include "search/caches.h"
-#include "search/clock.h"
-#include "search/settings.h"
+#include "search/engine.h"
 
 using namespace quintet;
 
@@ -29,20 +27,25 @@ int64_t readings = 0;
 constexpr int64_t ReadingsAtFullSpeed = 200000;
 
 // Replies to the input fed in pieces of 1 + (k mod cut) bytes, k counting the pieces; cut 0
-// feeds it whole. Each run starts from the same state, the engine's start-up state with the
-// fuzz clock and a resident size that follows from the caches alone (so that both runs of an
-// input empty them at the same node; the guard fires once the table holds about 69,000
-// entries).
+// feeds it whole. Each run is a new session, with the fuzz clock and a resident size that
+// follows from the caches alone (so that both runs of an input empty them at the same node; the
+// guard fires once the table holds about 69,000 entries).
 std::vector<std::string> replies(std::string_view input, unsigned cut) {
-    resetEngineState();
-    clockSource = [] { return fastClock += ++readings < ReadingsAtFullSpeed ? 1 : 10000001; };
-    residentReader = [] { return static_cast<int64_t>(transpositionEntries()) * 4096; };
     fastClock = 0;
     readings = 0;
     std::vector<std::string> lines;
     ProtocolSession session([&](std::string_view line) { lines.emplace_back(line); });
+    Engine& engine = session.engine();
+    engine.clock.source = [] {
+        return fastClock += ++readings < ReadingsAtFullSpeed ? 1 : 10000001;
+    };
+    engine.residentReader = [&engine] {
+        return static_cast<int64_t>(engine.table.entries()) * 4096;
+    };
+    // One search thread, whatever INFO thread_num says: the two runs must search alike.
     session.afterCommand = [&session] {
-        if (!checkBoard(*session.board).empty()) __builtin_trap();
+        if (!checkBoard(session.board()).empty()) __builtin_trap();
+        session.engine().settings.threads = 1;
     };
     size_t at = 0;
     for (unsigned k = 0; at < input.size(); ++k) {
@@ -51,8 +54,8 @@ std::vector<std::string> replies(std::string_view input, unsigned cut) {
         at += n < input.size() - at ? n : input.size() - at;
     }
     session.finish();
-    if (!checkBoard(*session.board).empty()) __builtin_trap();
-    if (EngineSettings.threatPly != 1) __builtin_trap();
+    if (!checkBoard(session.board()).empty()) __builtin_trap();
+    if (engine.mainContext().threatPly != 1) __builtin_trap();
     return lines;
 }
 

@@ -12,7 +12,7 @@
 #include "protocol/command_loop.h"
 #include "protocol/input_reader.h"
 #include "protocol_driver.h"
-#include "search/settings.h"
+#include "search/time_control.h"
 
 using namespace quintet;
 
@@ -111,36 +111,33 @@ TEST(BadInput, ClearRepliesAndTheEngineGoesOn) {
          {"OK", "ERROR swap2 takes none, three or five stones"}},
     };
     for (const auto& c : cases) {
-        initSettings();
-        setTurnTimeout(200);
         ProtocolSession session;
+        session.engine().settings.turnBudgetMs = budgetOfTurn(200);
         const std::vector<std::string> replies = run(session, c.input);
         ASSERT_EQ(replies.size(), c.replies.size()) << c.name;
         for (size_t i = 0; i < replies.size(); ++i) {
             if (c.replies[i] == "<swap2>")
-                EXPECT_TRUE(replies[i] == "SWAP" || isMoveReply(replies[i], session.board->size))
+                EXPECT_TRUE(replies[i] == "SWAP" || isMoveReply(replies[i], session.board().size))
                     << c.name << ": " << replies[i];
             else if (c.replies[i] == MOVE)
-                EXPECT_TRUE(isMoveReply(replies[i], session.board->size))
+                EXPECT_TRUE(isMoveReply(replies[i], session.board().size))
                     << c.name << ": " << replies[i];
             else EXPECT_EQ(replies[i], c.replies[i]) << c.name;
         }
-        EXPECT_EQ(checkBoard(*session.board), "") << c.name;
+        EXPECT_EQ(checkBoard(session.board()), "") << c.name;
         // The engine still plays.
         EXPECT_EQ(run(session, "START 15\nBEGIN\n"), (std::vector<std::string>{"OK", "7,7"}))
             << c.name;
     }
-    initSettings();
 }
 
 // Blank lines fed one at a time, as the engine reads them from a pipe, are read once: the
 // session keeps none of them waiting, so that a long run costs what its bytes cost.
 TEST(BadInput, BlankLinesFedOneAtATimeAreNotKept) {
     for (const std::string before : {"", "START 15\nBOARD\n7,7,2\n"}) {
-        initSettings();
-        setTurnTimeout(200);
         std::vector<std::string> replies;
         ProtocolSession session([&](std::string_view line) { replies.emplace_back(line); });
+        session.engine().settings.turnBudgetMs = budgetOfTurn(200);
         session.feed(before);
         for (int i = 0; i < 100000; ++i) session.feed(i % 2 ? "\r\n" : " \n");
         EXPECT_EQ(session.pendingBytes(), 0u) << before;
@@ -149,33 +146,29 @@ TEST(BadInput, BlankLinesFedOneAtATimeAreNotKept) {
         EXPECT_TRUE(before.empty() ? replies.back() == "OK" : isMoveReply(replies.back(), 15))
             << replies.back();
     }
-    initSettings();
 }
 
 TEST(BadInput, BlockCutOffLeavesNothingPending) {
     ProtocolSession session;
     run(session, "START 15\nBOARD\n1,1,1\n2,2,2");
-    EXPECT_FALSE(session.replayPending);
-    EXPECT_EQ(session.board->stoneCount(), 0);
+    EXPECT_FALSE(session.game().pending());
+    EXPECT_EQ(session.board().stoneCount(), 0);
 }
 
 TEST(BadInput, TurnOnEverySquareOfAFullBoard) {
-    initSettings();
     ProtocolSession session;
     const std::vector<std::string> block = run(session, fullSixBoard());
     EXPECT_EQ(block, (std::vector<std::string>{"OK", "ERROR no empty square left"}));
     const std::vector<std::string> turns = run(session, turnOnEverySquare());
     EXPECT_EQ(turns, std::vector<std::string>(36, "ERROR square taken"));
-    EXPECT_EQ(session.board->stoneCount(), 36);
+    EXPECT_EQ(session.board().stoneCount(), 36);
     EXPECT_EQ(run(session, "RESTART\nBEGIN\n"), (std::vector<std::string>{"OK", "3,3"}));
-    initSettings();
 }
 
 // A line with no end in sight, fed as a pipe brings it (64 KiB at a time, 100 MiB in all): it is
 // refused once it passes the limit of a line and dropped as it arrives, so that the session never
 // holds more than a line's worth and each byte is looked at about once.
 TEST(BadInput, AWordWithoutEndIsDroppedAsItArrives) {
-    initSettings();
     for (const std::string before : {"", "INFO folder ", "START 15\nBOARD\n"}) {
         std::vector<std::string> replies;
         ProtocolSession session([&](std::string_view line) { replies.emplace_back(line); });
@@ -223,9 +216,8 @@ TEST(BadInput, ALongLineCostsOnlyItself) {
                 std::string input =
                     kind.before + std::string(length, filler) + kind.after + "END\n";
                 std::vector<std::string> replies;
-                initSettings();
-                setTurnTimeout(200);
                 ProtocolSession session([&](std::string_view line) { replies.emplace_back(line); });
+                session.engine().settings.turnBudgetMs = budgetOfTurn(200);
                 session.feed("START 15\n");
                 replies.clear();
                 if (piece == 0) session.feed(input);
@@ -253,9 +245,8 @@ TEST(BadInput, ALongLineCostsOnlyItself) {
             for (size_t piece : {size_t{1000}, size_t{65536}}) {
                 std::string arriving = kind.before + std::string(length, 'x') + kind.after;
                 std::vector<std::string> replies;
-                initSettings();
-                setTurnTimeout(200);
                 ProtocolSession session([&](std::string_view line) { replies.emplace_back(line); });
+                session.engine().settings.turnBudgetMs = budgetOfTurn(200);
                 session.setInputPoll([&](char* buffer, size_t capacity, bool&) {
                     const size_t n = std::min({piece, capacity, arriving.size()});
                     std::copy_n(arriving.begin(), n, buffer);
@@ -263,8 +254,10 @@ TEST(BadInput, ALongLineCostsOnlyItself) {
                     return n;
                 });
                 session.feed("START 15\nBOARD\n7,7,2\n8,8,1\n9,7,2\nDONE\n");
-                session.feed(arriving);
+                // What has not arrived by the move comes after it, and the poll has nothing more.
+                const std::string rest = std::move(arriving);
                 arriving.clear();
+                session.feed(rest);
                 const std::string where = std::string(kind.name) + " of " + std::to_string(length) +
                                           " bytes while thinking, in " + "pieces of " +
                                           std::to_string(piece);
@@ -275,5 +268,4 @@ TEST(BadInput, ALongLineCostsOnlyItself) {
                         EXPECT_TRUE(isMoveReply(replies[i + 2], 15)) << where;
                     else EXPECT_EQ(replies[i + 2], kind.replies[i]) << where;
             }
-    initSettings();
 }

@@ -13,9 +13,10 @@ using namespace quintet;
 // A board written as rows of text: row r is protocol y = r, column c is protocol x = c;
 // 'x' is a stone of player 1, 'o' one of player 2, anything else empty. The stones are
 // placed alternately, x first, each colour in reading order, so the x count must equal the
-// o count or exceed it by one.
-inline std::unique_ptr<Board> boardFromRows(int size, const std::vector<std::string>& rows) {
-    auto board = std::make_unique<Board>(size);
+// o count or exceed it by one. The board plays under the given rule.
+inline std::unique_ptr<Board> boardFromRows(int size, const std::vector<std::string>& rows,
+                                            Rule rule = Rule::Freestyle) {
+    auto board = std::make_unique<Board>(size, rule);
     std::vector<Move> stones[2];
     for (size_t y = 0; y < rows.size(); ++y)
         for (size_t x = 0; x < rows[y].size(); ++x) {

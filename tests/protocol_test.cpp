@@ -9,6 +9,7 @@
 
 #include "board/board_check.h"
 #include "board_fixture.h"
+#include "engine_fixture.h"
 #include "protocol/command_loop.h"
 #include "protocol/input_reader.h"
 #include "protocol_driver.h"
@@ -26,17 +27,23 @@ namespace {
 class CommandLoopTest : public testing::Test {
 protected:
     // Short moves: these tests are about the replies, not the choice of move.
-    void SetUp() override {
-        initSettings();
-        setTurnTimeout(300);
+    void SetUp() override { settings().turnBudgetMs = budgetOfTurn(300); }
+
+    Settings& settings() { return session.engine().settings; }
+    Engine& engine() { return session.engine(); }
+    size_t tableEntries() { return engine().table.entries(); }
+    uint64_t searchNodeCount() { return engine().mainContext().searchNodes.load(); }
+    bool moveListsEmpty() {
+        for (int n = 0; n < MoveListMaps; ++n)
+            if (engine().mainContext().moveLists.entries(n) != 0) return false;
+        return true;
     }
-    void TearDown() override { initSettings(); }
 
     // Feeds input to the session and returns the reply lines.
     std::vector<std::string> send(const std::string& input) { return replyLines(session, input); }
 
-    const Board& board() const { return *session.board; }
-    CellState square(int x, int y) const { return board().squares[x + 5][y + 5]; }
+    Board& board() { return session.board(); }
+    CellState square(int x, int y) { return board().squares[x + 5][y + 5]; }
 
     // A reply names an empty-before, now occupied square of the playing area.
     void expectPlayedMove(const std::string& reply, Player player) {
@@ -81,14 +88,11 @@ TEST_F(CommandLoopTest, StartAcceptsSixToTwentyTwo) {
         {"RECTSTART 15", "ERROR bad board size", 15},
     };
     for (const auto& c : cases) {
-        initSettings();
-        setTurnTimeout(300);
         session = ProtocolSession{};
+        send("START 15\n");
+        settings().turnBudgetMs = budgetOfTurn(300);
         EXPECT_EQ(send(c.input), Lines{c.reply}) << c.input;
-        EXPECT_EQ(EngineSettings.boardSize, c.boardSize) << c.input;
-        if (std::string(c.reply) == "OK") {
-            EXPECT_EQ(board().size, c.boardSize) << c.input;
-        }
+        EXPECT_EQ(board().size, c.boardSize) << c.input;
     }
 }
 
@@ -102,35 +106,32 @@ TEST_F(CommandLoopTest, FailedStartResetsButKeepsTheSize) {
     EXPECT_EQ(send("START 99999999999\n"), Lines{"ERROR bad board size"});
     EXPECT_EQ(board().stoneCount(), 0) << "a size too large to read empties the board too";
     EXPECT_EQ(board().size, 15);
-    EXPECT_EQ(EngineSettings.boardSize, 15);
 }
 
 // The same stones hash alike on every board size, so a search on one size must not answer from
 // what the caches learnt on another: a new size empties them, the same size keeps them.
 TEST_F(CommandLoopTest, ANewBoardSizeStartsWithEmptyCaches) {
     const std::string stones = "BOARD\n7,7,2\n8,8,1\n9,7,2\n8,6,1\n7,9,2\nDONE\n";
-    EngineSettings.depthLimit = 4;
-    clearAllCaches();
+    settings().depthLimit = 4;
+    readCachesAsResident(engine());
     send("START 15\n");
-    const uint64_t first = searchNodeCount;
+    const uint64_t first = searchNodeCount();
     const Lines fresh = send(stones);
-    const uint64_t freshNodes = searchNodeCount - first;
+    const uint64_t freshNodes = searchNodeCount() - first;
 
     send("START 20\n" + stones);
-    ASSERT_GT(transpositionEntries(), 0u);
+    ASSERT_GT(tableEntries(), 0u);
     EXPECT_EQ(send("START 20\n"), Lines{"OK"});
-    EXPECT_GT(transpositionEntries(), 0u) << "the same size keeps them";
+    EXPECT_GT(tableEntries(), 0u) << "the same size keeps them";
     EXPECT_EQ(send("START 99\n"), Lines{"ERROR unsupported board size 99"});
-    EXPECT_GT(transpositionEntries(), 0u) << "a refused size changes nothing";
+    EXPECT_GT(tableEntries(), 0u) << "a refused size changes nothing";
 
     EXPECT_EQ(send("START 15\n"), Lines{"OK"});
-    EXPECT_EQ(transpositionEntries(), 0u);
-    EXPECT_EQ(bestMoveEntries(), 0u);
-    for (int n = 0; n < MoveListMaps; ++n) ASSERT_EQ(moveListEntries(n), 0u) << n;
-    const uint64_t before = searchNodeCount;
+    EXPECT_EQ(tableEntries(), 0u);
+    EXPECT_TRUE(moveListsEmpty());
+    const uint64_t before = searchNodeCount();
     EXPECT_EQ(send(stones), fresh) << "the same answer as with caches never used";
-    EXPECT_EQ(searchNodeCount - before, freshNodes) << "the same search, node for node";
-    EngineSettings.depthLimit = 0;
+    EXPECT_EQ(searchNodeCount() - before, freshNodes) << "the same search, node for node";
 }
 
 // Before the first START the board is 20 x 20, and squares are read on it.
@@ -211,20 +212,21 @@ TEST_F(CommandLoopTest, UnknownWordsAreAnsweredUnknown) {
         session = ProtocolSession{};
         EXPECT_EQ(send(c.input), c.replies) << c.input;
         EXPECT_EQ(board().stoneCount(), 0);
-        EXPECT_EQ(EngineSettings.boardSize, 15);
     }
 }
 
 TEST_F(CommandLoopTest, TheGuiExtensions) {
     const Lines info = send("YXSHOWINFO\n");
-    EXPECT_EQ(info, (Lines{"MESSAGE INFO MAX_THREAD_NUM 1", "MESSAGE INFO MAX_HASH_SIZE 18"}))
+    EXPECT_EQ(info, (Lines{"MESSAGE INFO MAX_THREAD_NUM " + std::to_string(availableThreads()),
+                           "MESSAGE INFO MAX_HASH_SIZE 18"}))
         << "the caches are emptied at 270 MiB: 2^18 KB is the largest whole power";
+    EXPECT_GE(availableThreads(), 1);
     EXPECT_EQ(send("yxshowforbid\n"), Lines{"FORBID ."}) << "nothing is forbidden in freestyle";
     send("START 15\nBOARD\n7,7,2\nDONE\n");
-    ASSERT_GT(transpositionEntries(), 0u);
+    ASSERT_GT(tableEntries(), 0u);
     EXPECT_EQ(send("yxhashclear\n"), Lines{});
-    EXPECT_EQ(transpositionEntries(), 0u);
-    EXPECT_EQ(bestMoveEntries(), 0u);
+    EXPECT_EQ(tableEntries(), 0u);
+    EXPECT_TRUE(moveListsEmpty());
 }
 
 TEST_F(CommandLoopTest, AboutAnswersOneLine) {
@@ -248,9 +250,9 @@ TEST_F(CommandLoopTest, BoardEndingOnOwnStoneWaitsForTheNextCommand) {
     send("START 15\n");
     EXPECT_EQ(send("BOARD\n1,1,2\n2,2,1\nDONE\n"), Lines{});
     EXPECT_EQ(board().stoneCount(), 0);
-    EXPECT_TRUE(session.replayPending);
+    EXPECT_TRUE(session.game().pending());
     EXPECT_EQ(send("INFO time_left 100000\n"), Lines{});
-    EXPECT_FALSE(session.replayPending);
+    EXPECT_FALSE(session.game().pending());
     EXPECT_EQ(square(1, 1), Stone1);
     EXPECT_EQ(square(2, 2), Stone2);
     const Lines r = send("TURN 3,3\n");
@@ -359,14 +361,15 @@ TEST_F(CommandLoopTest, RestartAndEnd) {
 // taken.
 TEST_F(CommandLoopTest, TheTurnBudgetNeverFallsAsTheTimeoutRises) {
     int64_t last = 0;
-    for (int32_t t = -5; t <= 2000; ++t) {
-        setTurnTimeout(t);
-        EXPECT_GE(EngineSettings.turnBudgetMs, last) << t;
-        EXPECT_EQ(EngineSettings.turnBudgetMs, t >= 340 ? t - 170 : std::max(t / 2, 10)) << t;
+    for (int32_t t = 0; t <= 2000; ++t) {
+        send("INFO timeout_turn " + std::to_string(t) + "\n");
+        const int64_t budget = settings().turnBudgetMs;
+        EXPECT_GE(budget, last) << t;
+        EXPECT_EQ(budget, t >= 340 ? t - 170 : std::max(t / 2, 10)) << t;
         if (t >= 20) {
-            EXPECT_LE(EngineSettings.turnBudgetMs, t - std::min(t / 2, 170)) << t;
+            EXPECT_LE(budget, t - std::min(t / 2, 170)) << t;
         }
-        last = EngineSettings.turnBudgetMs;
+        last = budget;
     }
 }
 
@@ -393,12 +396,11 @@ TEST_F(CommandLoopTest, InfoKeys) {
         {"INFO time_left abc\nINFO timeout_turn 1000", 830, 180000, 180000},
     };
     for (const auto& c : cases) {
-        initSettings();
+        session = ProtocolSession{};
         EXPECT_EQ(send(c.input), Lines{}) << c.input;
-        EXPECT_EQ(EngineSettings.turnBudgetMs, c.budget) << c.input;
-        EXPECT_EQ(SavedSettings.turnBudgetMs, c.budget) << c.input;
-        EXPECT_EQ(EngineSettings.matchTimeoutMs, c.matchTimeout) << c.input;
-        EXPECT_EQ(EngineSettings.timeLeftMs, c.timeLeft) << c.input;
+        EXPECT_EQ(settings().turnBudgetMs, c.budget) << c.input;
+        EXPECT_EQ(settings().matchTimeoutMs, c.matchTimeout) << c.input;
+        EXPECT_EQ(settings().timeLeftMs, c.timeLeft) << c.input;
     }
 }
 
@@ -553,10 +555,12 @@ TEST(InputReader, ReadsThatRunIntoInputStillToComeFail) {
 
 namespace {
 
-// Replies of a session fed the input in pieces of the given sizes (cycled), then finished.
+// Replies of a session fed the input in pieces of the given sizes (cycled), then finished; its
+// searches go to depth 2, so that the moves do not depend on the clock.
 std::vector<std::string> fedInPieces(const std::string& input, const std::vector<size_t>& sizes) {
     std::vector<std::string> lines;
     ProtocolSession session([&](std::string_view line) { lines.emplace_back(line); });
+    session.engine().settings.depthLimit = 2;
     size_t at = 0;
     for (size_t i = 0; at < input.size(); ++i) {
         const size_t n = std::min(sizes[i % sizes.size()], input.size() - at);
@@ -564,60 +568,45 @@ std::vector<std::string> fedInPieces(const std::string& input, const std::vector
         at += n;
     }
     session.finish();
-    EXPECT_EQ(checkBoard(*session.board), "");
+    EXPECT_EQ(checkBoard(session.board()), "");
     return lines;
 }
 
 }  // namespace
 
 TEST(ProtocolSessionFeed, PiecesOfAnySizeGiveTheSameReplies) {
-    // Searches to a fixed depth, so that the moves do not depend on the clock.
-    initSettings();
-    EngineSettings.depthLimit = 2;
     const std::string input =
         "ABOUT\r\nSTART 15\r\nINFO timeout_turn 60000\nINFO folder x\nINFO bogus 7\nBOARD\n"
         "7,7,1\n8,8,2\n9,9,7\n7,8,1\n  DONE\nTURN 7,9\nTURN a,b\nTURN 3,\nRESTART\nTAKEBACK 1,1\n"
         "BEGIN\nTAKEBACK 7,7\nstart 6\nBOARD\n0,0,2\nDONE\nTURN 99,0\nBOARD\n1,1,1\n";
-    std::vector<std::string> whole;
-    {
-        ProtocolSession session([&](std::string_view line) { whole.emplace_back(line); });
-        session.feed(input);
-        session.finish();
-    }
+    const std::vector<std::string> whole = fedInPieces(input, {input.size() + 1});
     ASSERT_GE(whole.size(), 12u);
     for (const std::vector<size_t>& sizes : std::vector<std::vector<size_t>>{
              {1}, {2}, {3, 1, 7}, {5, 11}, {13}, {64}, {input.size()}}) {
-        initSettings();
-        EngineSettings.depthLimit = 2;
         EXPECT_EQ(fedInPieces(input, sizes), whole) << "pieces of " << sizes[0];
     }
-    EngineSettings.depthLimit = 0;
-    initSettings();
 }
 
 TEST(ProtocolSessionFeed, ACommandWaitsForTheRestOfItsLine) {
-    initSettings();
     std::vector<std::string> lines;
     ProtocolSession session([&](std::string_view line) { lines.emplace_back(line); });
     session.feed("START 1");
     EXPECT_TRUE(lines.empty()) << "the size may go on";
     session.feed("5\nBOARD\n7,7,2\n");
     EXPECT_EQ(lines, Lines{"OK"});
-    EXPECT_TRUE(session.replayPending) << "the block is open";
+    EXPECT_TRUE(session.game().pending()) << "the block is open";
     session.feed("DO");
     EXPECT_EQ(lines, Lines{"OK"});
-    EngineSettings.depthLimit = 2;
+    session.engine().settings.depthLimit = 2;
     session.feed("NE\n");
-    EngineSettings.depthLimit = 0;
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_TRUE(isMoveReply(lines[1], 15));
-    EXPECT_EQ(session.board->stoneCount(), 2);
-    initSettings();
+    EXPECT_EQ(session.board().stoneCount(), 2);
 }
 
 TEST_F(CommandLoopTest, ShowDetailReportsEachIterationBeforeTheMove) {
     send("START 15\nINFO timeout_turn 60000\n");
-    EngineSettings.depthLimit = 4;
+    settings().depthLimit = 4;
     const Lines quiet = send("BOARD\n8,7,1\n7,7,2\nDONE\n");
     ASSERT_EQ(quiet.size(), 1u) << "silent by default";
 
@@ -646,7 +635,6 @@ TEST_F(CommandLoopTest, ShowDetailReportsEachIterationBeforeTheMove) {
         << "the last iteration's move is the one played";
 
     EXPECT_EQ(send("INFO show_detail 0\nBOARD\n8,7,1\n7,7,2\nDONE\n").size(), 1u);
-    EngineSettings.depthLimit = 0;
 }
 
 TEST_F(CommandLoopTest, ShowDetailCallsAProvenWinAWin) {
@@ -708,7 +696,7 @@ TEST_F(CommandLoopTest, ReportLinesCarryALegalLineOfPlay) {
             fields >> message >> depthWord >> depth >> moveWord >> move;
             EXPECT_EQ(std::to_string(pv[0].first) + "," + std::to_string(pv[0].second), move)
                 << lines[i];
-            EXPECT_LE(pv.size(), static_cast<size_t>(depth + EngineSettings.threatDepthLimit));
+            EXPECT_LE(pv.size(), static_cast<size_t>(depth + ThreatDepthLimit));
             std::set<std::pair<int, int>> seen = taken;
             for (const auto& square : pv) {
                 EXPECT_TRUE(square.first >= 0 && square.first < 15 && square.second >= 0 &&
@@ -751,11 +739,11 @@ TEST_F(CommandLoopTest, MaxDepthAndMaxNodeLimitTheSearch) {
     const Lines stopped = send("INFO max_depth 99\nINFO max_node 20000\n" + position);
     EXPECT_LT(depths(stopped).back(), 30) << "30 at most, and the node limit stops it";
     EXPECT_LE(nodes(stopped), 20000);
-    EXPECT_EQ(EngineSettings.depthLimit, 30);
+    EXPECT_EQ(settings().depthLimit, 30);
 
     // The node limit: the reports within it, and from the same caches the same move every
     // time (no clock involved).
-    clearAllCaches();
+    engine().clearCaches();
     const Lines limited = send("INFO max_depth 0\nINFO max_node 50000\n" + position);
     EXPECT_LE(nodes(limited), 50000);
     auto withoutTimes = [](Lines lines) {
@@ -764,10 +752,13 @@ TEST_F(CommandLoopTest, MaxDepthAndMaxNodeLimitTheSearch) {
                 l.erase(t, l.find(" pv") - t);
         return lines;
     };
-    clearAllCaches();
+    engine().clearCaches();
     EXPECT_EQ(withoutTimes(send(position)), withoutTimes(limited));
-    const Lines unlimited = send("INFO timeout_turn 1500\nINFO max_node 0\n" + position);
+    // Without a limit the same search goes past it (to a depth given, so that no clock counts).
+    engine().clearCaches();
+    const Lines unlimited = send("INFO max_depth 7\nINFO max_node 0\n" + position);
     EXPECT_GT(nodes(unlimited), 50000) << "no node limit";
+    EXPECT_EQ(depths(unlimited).back(), 7);
 }
 
 // The GUI extensions and the case of words: lower-case board and done for every engine move,
@@ -859,10 +850,10 @@ TEST_F(CommandLoopTest, TheStartUpBoardsCachesGoWithIt) {
     const Lines first = send("INFO timeout_turn 300\nTURN 14,14\n");
     ASSERT_EQ(first.size(), 1u);
     EXPECT_TRUE(isMoveReply(first[0], 20)) << first[0];
-    ASSERT_GT(transpositionEntries(), 0u);
+    ASSERT_GT(tableEntries(), 0u);
     EXPECT_EQ(send("START 15\n"), Lines{"OK"});
-    EXPECT_EQ(transpositionEntries(), 0u);
-    for (int n = 0; n < MoveListMaps; ++n) ASSERT_EQ(moveListEntries(n), 0u) << n;
+    EXPECT_EQ(tableEntries(), 0u);
+    EXPECT_TRUE(moveListsEmpty());
     const Lines second = send("TURN 14,14\n");
     ASSERT_EQ(second.size(), 1u);
     EXPECT_TRUE(isMoveReply(second[0], 15)) << second[0];
@@ -885,15 +876,15 @@ TEST_F(CommandLoopTest, InfoValuesComeFromTheirOwnLine) {
         {"INFO timeout_turn 1000 END\nSTART 15\n", {}, 830},
     };
     for (const auto& c : cases) {
-        initSettings();
         session = ProtocolSession{};
         EXPECT_EQ(send(c.input), c.replies) << c.input;
-        EXPECT_EQ(EngineSettings.turnBudgetMs, c.budget) << c.input;
+        EXPECT_EQ(settings().turnBudgetMs, c.budget) << c.input;
     }
-    initSettings();
+    session = ProtocolSession{};
     send("INFO hash_size 4096\nINFO rule 1\n");
-    EXPECT_EQ(EngineSettings.cacheLimitBytes, 4096 * 1024);
-    EXPECT_EQ(EngineSettings.rule, 1);
+    EXPECT_EQ(settings().cacheLimitBytes, 4096 * 1024);
+    EXPECT_EQ(settings().rule, 1);
+    EXPECT_EQ(board().rule, Rule::Standard);
 }
 
 // hash_size (KB) and max_memory (bytes, 32 MiB of it for the rest of the process) lower what
@@ -910,27 +901,26 @@ TEST_F(CommandLoopTest, HashSizeAndMaxMemoryBoundTheCaches) {
         {"INFO max_memory 367001600\n", CacheBlockLimitBytes},
     };
     for (const auto& c : cases) {
-        initSettings();
+        session = ProtocolSession{};
+        Engine& e = engine();
         for (uint64_t h = 1; h < 400000; ++h)
-            storeEntry(h * 0x9E3779B97F4A7C15ull, CacheEntry{Exact, 3, 5});
-        clearAllCaches();
-        ASSERT_GT(keptCacheBlockBytes(), size_t{16} << 20);
+            e.table.store(h * 0x9E3779B97F4A7C15ull, CacheEntry{Exact, 3, 5});
+        e.clearCaches();
+        ASSERT_GT(e.blocks.keptBytes(), size_t{16} << 20);
         send(c.info);
-        EXPECT_EQ(cacheBlockLimit(), c.limit) << c.info;
+        EXPECT_EQ(e.blocks.limit(), c.limit) << c.info;
         if (c.limit >= CacheBlockLimitBytes) continue;
         bool emptied = false;
         for (uint64_t h = 1; h < 3000000 && !emptied; ++h) {
-            storeEntry(h * 0x9E3779B97F4A7C15ull, CacheEntry{Exact, 3, 5});
-            ASSERT_LE(static_cast<int64_t>(heldCacheBlockBytes() + keptCacheBlockBytes()), c.limit);
+            e.table.store(h * 0x9E3779B97F4A7C15ull, CacheEntry{Exact, 3, 5});
+            ASSERT_LE(static_cast<int64_t>(e.blocks.heldBytes() + e.blocks.keptBytes()), c.limit);
             if (h % 4096 == 0) {
-                memoryGuard();
-                emptied = transpositionEntries() == 0;
+                e.memoryGuard();
+                emptied = tableEntries() == 0;
             }
         }
         EXPECT_TRUE(emptied) << c.info;
     }
-    initSettings();
-    clearAllCaches();
 }
 
 // A single forced move is reported too, at depth 0: a five is a win, a block its static value.
@@ -942,9 +932,9 @@ TEST_F(CommandLoopTest, AForcedMoveIsSearchedWhenReported) {
     const std::string block =
         "BOARD\n3,7,2\n0,0,1\n4,7,2\n14,0,1\n5,7,2\n0,14,1\n6,7,2\n2,7,1\n14,14,2\nDONE\n";
     send("START 15\n");
-    const uint64_t before = searchNodeCount;
+    const uint64_t before = searchNodeCount();
     EXPECT_EQ(send(block), Lines{"7,7"});
-    EXPECT_EQ(searchNodeCount, before) << "no search without a report";
+    EXPECT_EQ(searchNodeCount(), before) << "no search without a report";
 
     send("INFO show_detail 1\n");
     Lines r = send(win);
@@ -984,7 +974,7 @@ std::vector<Move> squaresOf(const std::string& reply) {
 // (the leaves' threat search, which depends on the window, off), best first, then the best one
 // played.
 TEST_F(CommandLoopTest, YxnbestRanksMovesWithSearchedValues) {
-    EngineSettings.leafThreatSearch = 0;
+    settings().leafThreats = false;
     send("START 15\nINFO timeout_turn 60000\nINFO max_depth 4\n");
     const std::string block = "7,7,2\n8,8,1\n9,7,2\n8,6,1\n";
     const Lines r = send("yxboard\n" + block + "DONE\nyxnbest 3\n");
@@ -1005,10 +995,11 @@ TEST_F(CommandLoopTest, YxnbestRanksMovesWithSearchedValues) {
         // The same value from a full window on empty caches.
         auto b = std::make_unique<Board>(15);
         for (Move m : squaresOf("7,7 8,8 9,7 8,6")) make(*b, m, b->sideToMove);
-        clearAllCaches();
         make(*b, squaresOf(move)[0], b->sideToMove);
-        searchAborted = false;
-        EXPECT_EQ(-searchNode(*b, LossScore, WinScore, 4), score) << r[i];
+        auto fresh = testEngine(60000);
+        SearchContext& ctx = requestContext(*fresh);
+        ctx.leafThreatSearch = false;
+        EXPECT_EQ(-searchNode(ctx, *b, LossScore, WinScore, 4), score) << r[i];
     }
     EXPECT_GE(values[0], values[1]);
     EXPECT_GE(values[1], values[2]);
@@ -1039,7 +1030,7 @@ TEST_F(CommandLoopTest, YxnbestListsLostMovesToo) {
 }
 
 TEST_F(CommandLoopTest, AChoiceMarginPlaysOneOfTheBestWithinIt) {
-    EngineSettings.leafThreatSearch = 0;  // values that do not depend on the window
+    settings().leafThreats = false;  // values that do not depend on the window
     const std::string stones = "8,8,1\n7,7,2\n8,6,1\n9,7,2\nDONE\n";
     const std::string position = "BOARD\n" + stones;
     const std::string won =
@@ -1161,20 +1152,42 @@ TEST_F(CommandLoopTest, InputThatArrivesWhileThinking) {
         {"input closed before the search", {{}, 1}, 3, {"<move>"}, false},
         {"a command that waits for the move", {{{1, "ABOUT\n"}}}, 3, {"<move>", AboutLine}, false},
     };
-    for (auto c : cases) {
-        session = ProtocolSession{};
-        send("START 15\nINFO timeout_turn 60000\nINFO max_depth " + std::to_string(c.maxDepth) +
-             "\n");
-        session.setInputPoll(c.poll.poll());
-        Lines replies;
-        session.setReplySink([&](std::string_view line) { replies.emplace_back(line); });
-        session.feed(position);
-        ASSERT_EQ(replies.size(), c.replies.size()) << c.name;
-        for (size_t i = 0; i < replies.size(); ++i) {
-            if (c.replies[i] == "<move>") EXPECT_TRUE(isMoveReply(replies[i], 15)) << c.name;
-            else EXPECT_EQ(replies[i], c.replies[i]) << c.name;
+    // The same with search threads: every one of them stops at once.
+    for (const int threads : {1, 4})
+        for (auto c : cases) {
+            const std::string where = std::string(c.name) + ", threads " + std::to_string(threads);
+            session = ProtocolSession{};
+            send("START 15\nINFO timeout_turn 60000\nINFO max_depth " + std::to_string(c.maxDepth) +
+                 "\nINFO thread_num " + std::to_string(threads) + "\n");
+            session.setInputPoll(c.poll.poll());
+            Lines replies;
+            session.setReplySink([&](std::string_view line) { replies.emplace_back(line); });
+            session.feed(position);
+            ASSERT_EQ(replies.size(), c.replies.size()) << where;
+            for (size_t i = 0; i < replies.size(); ++i) {
+                if (c.replies[i] == "<move>") EXPECT_TRUE(isMoveReply(replies[i], 15)) << where;
+                else EXPECT_EQ(replies[i], c.replies[i]) << where;
+            }
+            EXPECT_EQ(session.ended(), c.ended) << where;
+            EXPECT_EQ(checkBoard(board()), "") << where;
         }
-        EXPECT_EQ(session.ended(), c.ended) << c.name;
-        EXPECT_EQ(checkBoard(board()), "") << c.name;
+}
+
+// INFO thread_num: as many search threads as asked, up to the machine's processors; 0 or less,
+// or no value, one.
+TEST_F(CommandLoopTest, ThreadNumAsksForSearchThreads) {
+    const int cores = availableThreads();
+    const struct {
+        const char* input;
+        int threads;
+    } cases[] = {
+        {"INFO thread_num 1", 1},          {"INFO thread_num 2", std::min(2, cores)},
+        {"INFO thread_num 0", 1},          {"INFO thread_num -4", 1},
+        {"INFO thread_num 100000", cores}, {"INFO thread_num", 1},
+    };
+    for (const auto& c : cases) {
+        session = ProtocolSession{};
+        EXPECT_EQ(send(std::string(c.input) + "\n"), Lines{}) << c.input;
+        EXPECT_EQ(settings().threads, c.threads) << c.input;
     }
 }

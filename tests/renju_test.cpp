@@ -11,11 +11,10 @@
 
 #include "board/board_check.h"
 #include "board_fixture.h"
+#include "engine_fixture.h"
 #include "movegen/generate.h"
 #include "protocol_driver.h"
 #include "renju_judge.h"
-#include "search/caches.h"
-#include "search/settings.h"
 #include "search/think.h"
 #include "shapes/forbidden.h"
 #include "shapes/rules.h"
@@ -24,15 +23,7 @@ using namespace quintet;
 
 namespace {
 
-class RenjuTest : public testing::Test {
-protected:
-    void SetUp() override { setRule(Rule::Renju); }
-    void TearDown() override {
-        setRule(Rule::Freestyle);
-        clearAllCaches();
-        initSettings();
-    }
-};
+using RenjuTest = testing::Test;
 
 RenjuGrid gridOf(const Board& b) {
     RenjuGrid g(b.size);
@@ -58,7 +49,7 @@ std::unique_ptr<Board> renjuBoard(std::vector<std::string> rows) {
         for (int x = row % 2; x < 15 && whites < blacks; x += 3, ++whites)
             rows[static_cast<size_t>(row)][static_cast<size_t>(x)] = 'o';
     }
-    auto b = boardFromRows(15, rows);
+    auto b = boardFromRows(15, rows, Rule::Renju);
     updateShapes(*b);
     return b;
 }
@@ -110,7 +101,7 @@ TEST_F(RenjuTest, TheTestAgreesWithTheJudge) {
     int forbidden = 0;
     for (int position = 0; position < 400; ++position) {
         const int size = position % 2 ? 15 : 9;
-        Board b(size);
+        Board b(size, Rule::Renju);
         const int stones = 8 + static_cast<int>(rng() % (size * size / 3));
         for (int i = 0; i < stones; ++i) {
             // Black's stones near the middle, so that its shapes cross; white's anywhere.
@@ -186,12 +177,11 @@ TEST_F(RenjuTest, YxshowforbidNamesThem) {
 // Black never plays a forbidden point: here the one square that makes black's double three
 // (and would win for a freestyle player) and the block of white's four that is forbidden.
 TEST_F(RenjuTest, BlackNeverPlaysAForbiddenPoint) {
-    setTurnTimeout(1000);
-    EngineSettings.depthLimit = 4;
+    auto engine = testEngine(1000, 4);
     // Black's double three at 7,7 would be its best move.
     auto b = renjuBoard({"", "", "", "", "", "", ".......x", "......x.x", ".......x"});
     ASSERT_FALSE(forbiddenSquares(*b).empty());
-    const SearchResult r = think(*b);
+    const SearchResult r = think(*engine, *b);
     EXPECT_FALSE(r.move == at(7, 7));
     EXPECT_FALSE(forbiddenForBlack(*b, r.move));
 
@@ -201,8 +191,8 @@ TEST_F(RenjuTest, BlackNeverPlaysAForbiddenPoint) {
     auto lost = renjuBoard({"", "....xx", "xoooo.", ".....xx", "", "", "", "", "", "", "", "", "",
                             "", "..............o"});
     ASSERT_EQ(names(forbiddenSquares(*lost)), "5,2");
-    clearAllCaches();
-    const SearchResult r2 = think(*lost);
+    engine = testEngine(1000, 4);
+    const SearchResult r2 = think(*engine, *lost);
     ASSERT_FALSE(r2.move == NoMove);
     EXPECT_FALSE(r2.move == at(5, 2));
     EXPECT_FALSE(forbiddenForBlack(*lost, r2.move)) << r2.move.x - 5 << "," << r2.move.y - 5;

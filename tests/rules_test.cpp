@@ -11,15 +11,12 @@
 
 #include "board/board_check.h"
 #include "board_fixture.h"
+#include "engine_fixture.h"
 #include "movegen/candidates.h"
 #include "movegen/generate.h"
 #include "protocol/command_loop.h"
 #include "protocol_driver.h"
-#include "search/caches.h"
-#include "search/clock.h"
 #include "search/node_search.h"
-#include "search/settings.h"
-#include "search/stop.h"
 #include "search/think.h"
 #include "shapes/rules.h"
 #include "shapes/shape_table.h"
@@ -30,21 +27,12 @@ using namespace quintet;
 
 namespace {
 
-// Puts the engine under a rule for one test and back under freestyle after it.
-class RuleTest : public testing::Test {
-protected:
-    void TearDown() override {
-        setRule(Rule::Freestyle);
-        clearAllCaches();
-        initSettings();
-    }
-};
+using RuleTest = testing::Test;
 
 // A board under a rule, written as rows of text (see boardFromRows), with x to move: the side
 // with fewer stones gets stones of its own three apart along the last rows, away from the rows
 // that matter.
 std::unique_ptr<Board> ruleBoard(Rule rule, int size, std::vector<std::string> rows) {
-    setRule(rule);
     rows.resize(static_cast<size_t>(size));
     auto count = [&](char c) {
         int n = 0;
@@ -58,7 +46,7 @@ std::unique_ptr<Board> ruleBoard(Rule rule, int size, std::vector<std::string> r
         for (int x = row % 2; x < size && count('x') != count('o'); x += 3)
             if (r[static_cast<size_t>(x)] == '.') r[static_cast<size_t>(x)] = fewer;
     }
-    return boardFromRows(size, rows);
+    return boardFromRows(size, rows, rule);
 }
 
 // The slow judge: whether a stone of the player on the empty square s makes a winning run under
@@ -151,11 +139,10 @@ TEST(Rules, TheFreestyleTestClassifiesAsTheWindowRule) {
 TEST_F(RuleTest, AFiveIsWhereTheJudgeFindsOne) {
     std::mt19937 rng(99);
     for (Rule rule : AllRules) {
-        setRule(rule);
         int fives = 0;
         for (int position = 0; position < 150; ++position) {
             const int size = position % 3 == 0 ? 7 : position % 3 == 1 ? 15 : 20;
-            Board b(size);
+            Board b(size, rule);
             std::vector<Move> closed;
             for (int x = 0; x < size; ++x)
                 for (int y = 0; y < size; ++y)
@@ -270,10 +257,8 @@ TEST_F(RuleTest, TheEngineBlocksOnlyTheRulesFours) {
     for (const auto& c : cases) {
         auto b = ruleBoard(c.rule, 15, *c.rows);
         ASSERT_EQ(b->sideToMove, 1) << c.name;
-        clearAllCaches();
-        EngineSettings.depthLimit = 4;
-        setTurnTimeout(5000);
-        const SearchResult r = think(*b);
+        auto engine = testEngine(5000, 4);
+        const SearchResult r = think(*engine, *b);
         if (c.mustBlock) {
             EXPECT_TRUE(r.move == c.block) << c.name;
         } else {
@@ -291,11 +276,10 @@ TEST_F(RuleTest, DecidedGamesAndThreatWinsFollowTheRule) {
     const std::vector<std::string> sevenOnly = {"", "", "", "", "", "..oxxxx.x"};
     for (Rule rule : AllRules) {
         auto b = ruleBoard(rule, 15, sevenOnly);
-        clearAllCaches();
-        turnStartClock = clockMillis();
-        searchAborted = false;
+        auto engine = testEngine();
+        SearchContext& ctx = requestContext(*engine);
         const bool longRunWins = runWins(rule, 1, 7, false);
-        EXPECT_EQ(threatSearch(*b), longRunWins) << ruleName(rule);
+        EXPECT_EQ(threatSearch(ctx, *b), longRunWins) << ruleName(rule);
     }
     // o (the last mover) has .oooo.o on row 6: an open four under freestyle, a plain four under
     // exactly five; x to move cannot win.
@@ -333,8 +317,7 @@ TEST_F(RuleTest, AFourWhoseOtherEndMakesSixIsBlocked) {
     for (Rule rule : {Rule::Standard, Rule::CaroExact, Rule::Renju})
         for (int d = 0; d < DirectionCount; ++d)
             for (int sign : {1, -1}) {
-                setRule(rule);
-                Board b(15);
+                Board b(15, rule);
                 // o's stones at steps 1..4 and 6 from the square at step 0, which blocks.
                 const int dx = sign * DirectionDx[d], dy = sign * DirectionDy[d];
                 const int x0 = 7 - 3 * dx, y0 = 7 - 3 * dy;
@@ -355,16 +338,14 @@ TEST_F(RuleTest, AFourWhoseOtherEndMakesSixIsBlocked) {
                 generateMoves(b, moves);
                 ASSERT_EQ(moves.size(), 1u) << ruleName(rule) << " direction " << d;
                 EXPECT_TRUE(moves[0].move == step(0)) << ruleName(rule) << " direction " << d;
-                clearAllCaches();
-                EngineSettings.depthLimit = 3;
-                EXPECT_TRUE(think(b).move == step(0)) << ruleName(rule) << " direction " << d;
-                initSettings();
+                auto engine = testEngine(30000, 3);
+                EXPECT_TRUE(think(*engine, b).move == step(0))
+                    << ruleName(rule) << " direction " << d;
             }
 
     // The same shape at random places among random stones, 300 positions per rule.
     std::mt19937 rng(6);
     for (Rule rule : {Rule::Standard, Rule::CaroExact, Rule::Renju}) {
-        setRule(rule);
         const Player four = rule == Rule::Renju ? 1 : 2;
         int blocked = 0;
         for (int position = 0; blocked < 300; ++position) {
@@ -380,7 +361,7 @@ TEST_F(RuleTest, AFourWhoseOtherEndMakesSixIsBlocked) {
             };
             if (!inside(0) || !inside(6)) continue;
             auto step = [&](int k) { return at(x0 + k * dx, y0 + k * dy); };
-            Board b(size);
+            Board b(size, rule);
             const Move shape[] = {step(1), step(2), step(3), step(4), step(6)};
             size_t next = 0;
             for (int tries = 0; tries < 200 && (next < 5 || b.sideToMove == four); ++tries) {
@@ -419,11 +400,10 @@ TEST_F(RuleTest, AFourWhoseOtherEndMakesSixIsBlocked) {
 TEST_F(RuleTest, TheForcedMovesAreTheJudgesFives) {
     std::mt19937 rng(36);
     for (Rule rule : AllRules) {
-        setRule(rule);
         int forced = 0;
         for (int position = 0; position < 300; ++position) {
             const int size = position % 2 ? 15 : 20;
-            Board b(size);
+            Board b(size, rule);
             const int stones = 10 + static_cast<int>(rng() % 60);
             for (int i = 0; i < stones; ++i) {
                 // Stones near the middle, so that lines form; none that wins.
@@ -488,10 +468,8 @@ TEST_F(RuleTest, LinesThatDoNotWinAreJustStones) {
         auto b = ruleBoard(c.rule, 15, c.rows);
         ASSERT_EQ(b->sideToMove, 1) << c.name;
         EXPECT_EQ(gameWinner(*b), c.lost ? 2 : 0) << c.name;
-        clearAllCaches();
-        EngineSettings.depthLimit = 4;
-        setTurnTimeout(5000);
-        const SearchResult r = think(*b);
+        auto engine = testEngine(5000, 4);
+        const SearchResult r = think(*engine, *b);
         EXPECT_NE(r.score, WinScore) << c.name << ": no claim of a win";
         if (c.lost) {
             EXPECT_EQ(r.score, LossScore) << c.name;
@@ -503,8 +481,8 @@ TEST_F(RuleTest, LinesThatDoNotWinAreJustStones) {
         make(*b, r.move, 1);
         EXPECT_EQ(gameWinner(*b), c.lost ? 2 : 0) << c.name;
         if (c.lost) {
-            EXPECT_EQ(searchNode(*b, LossScore, WinScore, 2), WinScore) << c.name;
+            EXPECT_EQ(searchNode(requestContext(*engine), *b, LossScore, WinScore, 2), WinScore)
+                << c.name;
         }
-        initSettings();
     }
 }

@@ -1,19 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
 #include "board/board_check.h"
 #include "board_fixture.h"
+#include "engine_fixture.h"
 #include "movegen/generate.h"
-#include "platform/platform.h"
 #include "positions.h"
 #include "search/caches.h"
-#include "search/clock.h"
 #include "search/node_search.h"
-#include "search/settings.h"
-#include "search/stop.h"
 #include "search/think.h"
 #include "search/variety.h"
 
@@ -24,42 +23,51 @@ namespace {
 int64_t fakeNow = 0;
 int64_t fakeStep = 0;  // added to the fake clock after every reading
 
-// A clock that starts at 10:00 and moves on by step after each reading.
-void useFakeClock(int64_t step) {
-    fakeNow = 36000000;
-    fakeStep = step;
-    clockSource = [] {
-        const int64_t now = fakeNow;
-        fakeNow += fakeStep;
-        return now;
-    };
-}
-
+// An engine of the test's own, with no match clock to keep (a test under the sanitizers may
+// take longer than the clock's share). Node searches called directly run as the start of a
+// request.
 class SearchTest : public testing::Test {
-protected:
+public:
     void SetUp() override {
-        initSettings();
-        clearAllCaches();
-        searchNodeCount = 0;
-        // Node searches called directly run as the start of a request.
-        turnStartClock = clockMillis();
-        searchAborted = false;
+        engine->settings.timeLeftMs = INT64_MAX / 2;
+        requestContext(*engine);
     }
-    void TearDown() override {
-        clockSource = monotonicMillis;
-        clearAllCaches();
-        initSettings();
+
+    // The engine's clock starts at 10:00 and moves on by step after each reading.
+    void useFakeClock(int64_t step) {
+        fakeNow = 36000000;
+        fakeStep = step;
+        engine->clock.source = [] {
+            const int64_t now = fakeNow;
+            fakeNow += fakeStep;
+            return now;
+        };
+    }
+    void setTurnTimeout(int64_t t) { engine->settings.turnBudgetMs = budgetOfTurn(t); }
+    SearchContext& ctx() { return engine->mainContext(); }
+    uint64_t searchNodeCount() { return ctx().searchNodes.load(); }
+    void resetNodeCount() { ctx().searchNodes.store(0); }
+    std::optional<CacheEntry> probeEntry(PositionHash h) { return engine->table.probeEntry(h); }
+    std::optional<Move> findBestMove(PositionHash h) {
+        const Move m = engine->table.probe(h).best;
+        return m == NoMove ? std::nullopt : std::optional<Move>(m);
+    }
+    // A position's best move, with an entry too shallow to answer any search.
+    void storeBestMove(PositionHash h, Move m) {
+        engine->table.store(h, CacheEntry{Exact, 0, 0}, m);
     }
 
     Move thinkOn(Board& b) {
         const PositionHash hash = b.hash;
         const size_t stones = b.moveHistory.size();
-        const Move m = think(b).move;
+        const Move m = think(*engine, b).move;
         EXPECT_EQ(b.hash, hash);
         EXPECT_EQ(b.moveHistory.size(), stones);
         EXPECT_EQ(checkBoard(b), "");
         return m;
     }
+
+    std::unique_ptr<Engine> engine = testEngine();
 };
 
 std::vector<std::string> stonesInRows(int count) {
@@ -73,7 +81,6 @@ std::vector<std::string> stonesInRows(int count) {
 
 TEST_F(SearchTest, EmptyBoardAnswersTheCentre) {
     for (auto [size, centre] : {std::pair{15, 12}, {20, 15}}) {
-        EngineSettings.boardSize = size;
         Board b(size);
         const Move m = thinkOn(b);
         EXPECT_EQ(m.x, centre);
@@ -84,7 +91,7 @@ TEST_F(SearchTest, EmptyBoardAnswersTheCentre) {
 TEST_F(SearchTest, CompletesItsFive) {
     auto b = boardFromRows(15, OwnFour);
     EXPECT_TRUE(thinkOn(*b) == at(7, 7));
-    EXPECT_EQ(searchNodeCount, 0u) << "a single forced move needs no search";
+    EXPECT_EQ(searchNodeCount(), 0u) << "a single forced move needs no search";
 }
 
 TEST_F(SearchTest, BlocksTheOpponentsFour) {
@@ -107,14 +114,14 @@ TEST_F(SearchTest, AlmostNoMatchTimeAnswersTheBestCandidateUnsearched) {
     auto b = boardFromRows(15, Opening);
     MoveList root;
     generateRootMoves(*b, root);
-    EngineSettings.timeLeftMs = 200;
+    engine->settings.timeLeftMs = 200;
     const Move m = thinkOn(*b);
     int32_t score = LossScore;
     for (const ScoredMove& c : root)
         if (c.move == m) score = c.score;
     EXPECT_EQ(score, root[0].score) << "a candidate with the highest generator score";
-    EXPECT_EQ(searchNodeCount, 0u);
-    EXPECT_EQ(EngineSettings.threatThreePlies, 4);
+    EXPECT_EQ(searchNodeCount(), 0u);
+    EXPECT_EQ(engine->request.threatThreePlies, 4);
 }
 
 // Each request takes the manager's turn, or a twentieth of the match time left beyond the
@@ -133,12 +140,12 @@ TEST_F(SearchTest, TimeLeftAdaptsTheSettings) {
         {300, 100, 4},      {100000, 4830, 10}, {2147483647, 4830, 10},
     };
     for (const auto& c : cases) {
-        EngineSettings.timeLeftMs = c.timeLeft;
+        engine->settings.timeLeftMs = c.timeLeft;
         thinkOn(*b);
-        EXPECT_EQ(EngineSettings.turnBudgetMs, c.budget) << c.timeLeft;
-        EXPECT_EQ(EngineSettings.threatThreePlies, c.threePlies) << c.timeLeft;
-        EXPECT_EQ(EngineSettings.threatDepthLimit, 12) << c.timeLeft;
-        EXPECT_EQ(SavedSettings.turnBudgetMs, 4830) << "the manager's budget stays";
+        EXPECT_EQ(engine->request.budgetMs, c.budget) << c.timeLeft;
+        EXPECT_EQ(ctx().threatThreePlies, c.threePlies) << c.timeLeft;
+        EXPECT_EQ(ctx().threatDepthLimit, 12) << c.timeLeft;
+        EXPECT_EQ(engine->settings.turnBudgetMs, 4830) << "the manager's budget stays";
     }
 }
 
@@ -164,23 +171,24 @@ TEST_F(SearchTest, StopsAtTheBudget) {
     const Move m = thinkOn(*b);
     EXPECT_NE(m.x, 0);
     EXPECT_LT(fakeNow - start, 1000) << "the search ran past its budget";
-    EXPECT_TRUE(searchAborted || fakeNow - start < 100);
+    EXPECT_TRUE(engine->stop.aborted || fakeNow - start < 100);
 }
 
 TEST_F(SearchTest, ClearsTheMoveListsOfTheCurrentMoveNumbers) {
     useFakeClock(100000);
     auto b = boardFromRows(15, Opening);  // 3 stones
-    for (int n = 0; n <= 8; ++n) storeMoveList(n, 12345, MoveList{ScoredMove{Move{6, 6}, 1}});
+    for (int n = 0; n <= 8; ++n)
+        ctx().moveLists.store(n, 12345, MoveList{ScoredMove{Move{6, 6}, 1}});
     thinkOn(*b);
     MoveList found;
-    for (int n = 0; n <= 6; ++n) EXPECT_FALSE(findMoveList(n, 12345, found)) << n;
-    EXPECT_TRUE(findMoveList(7, 12345, found));
+    for (int n = 0; n <= 6; ++n) EXPECT_FALSE(ctx().moveLists.find(n, 12345, found)) << n;
+    EXPECT_TRUE(ctx().moveLists.find(7, 12345, found));
 }
 
 TEST_F(SearchTest, NodeSearchLeavesTheBoardAndStoresByWindow) {
     auto b = boardFromRows(15, Opening);
     const PositionHash hash = b->hash;
-    const int32_t exact = searchNode(*b, LossScore, WinScore, 2);
+    const int32_t exact = searchNode(ctx(), *b, LossScore, WinScore, 2);
     EXPECT_EQ(b->hash, hash);
     EXPECT_EQ(checkBoard(*b), "");
     auto entry = probeEntry(hash);
@@ -189,22 +197,22 @@ TEST_F(SearchTest, NodeSearchLeavesTheBoardAndStoresByWindow) {
     EXPECT_EQ(entry->depth, 2);
     EXPECT_EQ(entry->score, exact);
     // A second call is answered by the probe alone.
-    searchNodeCount = 0;
-    EXPECT_EQ(searchNode(*b, LossScore, WinScore, 2), exact);
-    EXPECT_EQ(searchNodeCount, 1u);
+    resetNodeCount();
+    EXPECT_EQ(searchNode(ctx(), *b, LossScore, WinScore, 2), exact);
+    EXPECT_EQ(searchNodeCount(), 1u);
 
     // A window above the value fails low: an upper bound, and no best move.
-    clearAllCaches();
+    engine->clearCaches();
     storeBestMove(hash, Move{6, 6});
-    const int32_t low = searchNode(*b, exact + 1, exact + 2, 2);
+    const int32_t low = searchNode(ctx(), *b, exact + 1, exact + 2, 2);
     EXPECT_LE(low, exact);
     entry = probeEntry(hash);
     EXPECT_EQ(entry->kind, UpperBound);
     EXPECT_FALSE(findBestMove(hash).has_value());
 
     // A window below it fails high: a lower bound and the move that made it.
-    clearAllCaches();
-    const int32_t high = searchNode(*b, exact - 2, exact - 1, 2);
+    engine->clearCaches();
+    const int32_t high = searchNode(ctx(), *b, exact - 2, exact - 1, 2);
     EXPECT_GE(high, exact - 1);
     entry = probeEntry(hash);
     EXPECT_EQ(entry->kind, LowerBound);
@@ -222,27 +230,27 @@ TEST_F(SearchTest, CachedListIsSearchedWithTheBestMoveFirst) {
 
     // A fresh list keeps the generator's order.
     storeBestMove(b->hash, fourth);
-    searchNode(*b, LossScore, LossScore + 1, 1);
+    searchNode(ctx(), *b, LossScore, LossScore + 1, 1);
     ASSERT_TRUE(findBestMove(b->hash).has_value());
     EXPECT_TRUE(*findBestMove(b->hash) == list[0].move);
 
     // A cached list puts the best move first in the node's own copy.
-    clearAllCaches();
-    storeMoveList(b->stoneCount(), b->hash, list);
+    engine->clearCaches();
+    ctx().moveLists.store(b->stoneCount(), b->hash, list);
     storeBestMove(b->hash, fourth);
-    searchNodeCount = 0;
-    searchNode(*b, LossScore, LossScore + 1, 1);
-    EXPECT_EQ(searchNodeCount, 2u);
+    resetNodeCount();
+    searchNode(ctx(), *b, LossScore, LossScore + 1, 1);
+    EXPECT_EQ(searchNodeCount(), 2u);
     EXPECT_TRUE(*findBestMove(b->hash) == fourth);
     MoveList cached;
-    ASSERT_TRUE(findMoveList(b->stoneCount(), b->hash, cached));
+    ASSERT_TRUE(ctx().moveLists.find(b->stoneCount(), b->hash, cached));
     for (size_t i = 0; i < list.size(); ++i) EXPECT_TRUE(cached[i].move == list[i].move) << i;
 }
 
 TEST_F(SearchTest, DecidedPositionIsLostBeforeAnyEvaluation) {
     auto b = boardFromRows(15, OwnFour);
     make(*b, at(7, 7), 1);  // x's five; o to move has lost
-    EXPECT_EQ(searchNode(*b, -5, 5, 0), LossScore);
+    EXPECT_EQ(searchNode(ctx(), *b, -5, 5, 0), LossScore);
     const auto entry = probeEntry(b->hash);
     ASSERT_TRUE(entry.has_value());
     EXPECT_EQ(entry->kind, Proven);
@@ -259,21 +267,22 @@ struct Report {
     friend bool operator==(const Report&, const Report&) = default;
 };
 
-// The reports of one request on fresh caches, at most `depth` deep, with the match clock at
+// The reports of one request of a new engine, at most `depth` deep, with the match clock at
 // timeLeft and a clock that moves on `step` ms per reading; the answer goes into played.
-std::vector<Report> reportsOf(Board& b, int depth, int64_t timeLeft, int64_t step, Move& played) {
-    initSettings();
-    clearAllCaches();
-    EngineSettings.turnBudgetMs = 30000;
-    EngineSettings.timeLeftMs = timeLeft;
-    EngineSettings.depthLimit = depth;
-    useFakeClock(step);
+std::vector<Report> reportsOf(SearchTest& t, Board& b, int depth, int64_t timeLeft, int64_t step,
+                              Move& played) {
+    t.engine = testEngine();
+    Engine& e = *t.engine;
+    e.settings.turnBudgetMs = 30000;
+    e.settings.timeLeftMs = timeLeft;
+    e.settings.depthLimit = depth;
+    t.useFakeClock(step);
     std::vector<Report> reports;
-    searchProgress = [&](const SearchProgress& p) {
+    e.progress = [&](const SearchProgress& p) {
         reports.push_back(Report{p.depth, p.best, p.score, p.nodes, p.finished});
     };
-    played = think(b).move;
-    searchProgress = nullptr;
+    played = think(e, b).move;
+    e.progress = nullptr;
     return reports;
 }
 
@@ -294,11 +303,11 @@ TEST_F(SearchTest, AStoppedSearchReportsOnlyWhatTheFullSearchFinds) {
     for (size_t i = 0; i < positions.size(); ++i) {
         auto b = boardFromRows(15, positions[i]);
         Move full = NoMove;
-        const std::vector<Report> unstopped = reportsOf(*b, 6, 3000, 0, full);
+        const std::vector<Report> unstopped = reportsOf(*this, *b, 6, 3000, 0, full);
         for (int64_t reserve : {40, 150, 400, 1500}) {
             Move played = NoMove;
-            const std::vector<Report> reports = reportsOf(*b, 6, 200 + reserve, 1, played);
-            EXPECT_TRUE(searchAborted || reports == unstopped) << i << " " << reserve;
+            const std::vector<Report> reports = reportsOf(*this, *b, 6, 200 + reserve, 1, played);
+            EXPECT_TRUE(engine->stop.aborted || reports == unstopped) << i << " " << reserve;
             size_t finished = 0;
             while (finished < reports.size() && reports[finished].finished) ++finished;
             ASSERT_LE(finished, unstopped.size());
@@ -333,9 +342,7 @@ TEST_F(SearchTest, ALostPositionStillBlocks) {
     const Move own[] = {at(0, 14), at(14, 14), at(14, 9), at(13, 14)};
     for (const auto& c : cases) {
         for (bool engineFirst : {false, true}) {
-            initSettings();
-            clearAllCaches();
-            setTurnTimeout(2000);
+            engine = testEngine(2000);
             Board b(15);
             // The opponent's four and four scattered stones of the engine's, alternately.
             for (int i = 0; i < 4; ++i) {
@@ -356,7 +363,7 @@ TEST_F(SearchTest, ALostPositionStillBlocks) {
 // upper bound). The leaves' threat search runs only inside the window, which makes values
 // depend on it, so it is off here.
 TEST_F(SearchTest, StoredBoundsHoldForTheFullWindowValue) {
-    EngineSettings.leafThreatSearch = 0;
+    ctx().leafThreatSearch = false;
     const std::vector<std::vector<std::string>> positions = {
         Opening,
         Quiet,
@@ -367,15 +374,15 @@ TEST_F(SearchTest, StoredBoundsHoldForTheFullWindowValue) {
     for (size_t i = 0; i < positions.size(); ++i) {
         auto b = boardFromRows(15, positions[i]);
         for (int depth : {2, 3, 4}) {
-            clearAllCaches();
-            const int32_t value = searchNode(*b, LossScore, WinScore, depth);
+            engine->clearCaches();
+            const int32_t value = searchNode(ctx(), *b, LossScore, WinScore, depth);
             // Windows around the value, which leave room below a proof.
             if (value > WinScore - 1000 || value < LossScore + 1000) continue;
             for (int32_t delta = -60; delta <= 60; delta += 3) {
                 for (int32_t width : {1, 40}) {
-                    clearAllCaches();
+                    engine->clearCaches();
                     const int32_t alpha = value + delta;
-                    const int32_t result = searchNode(*b, alpha, alpha + width, depth);
+                    const int32_t result = searchNode(ctx(), *b, alpha, alpha + width, depth);
                     const auto entry = probeEntry(b->hash);
                     ASSERT_TRUE(entry.has_value());
                     const std::string where = std::to_string(i) + " depth " +
@@ -405,11 +412,10 @@ TEST_F(SearchTest, AFullBoardIsADraw) {
     for (int depth : {4, 8}) {
         auto b = boardFromRows(6, rows);
         ASSERT_EQ(b->stoneCount(), 32);
-        clearAllCaches();
-        EXPECT_EQ(searchNode(*b, LossScore, WinScore, depth), 0) << depth;
-        EngineSettings.boardSize = 6;
-        EngineSettings.depthLimit = depth;
-        const SearchResult r = think(*b);
+        engine->clearCaches();
+        EXPECT_EQ(searchNode(ctx(), *b, LossScore, WinScore, depth), 0) << depth;
+        engine->settings.depthLimit = depth;
+        const SearchResult r = think(*engine, *b);
         EXPECT_EQ(r.score, 0) << depth;
         EXPECT_EQ(r.depth, depth) << depth;
     }
@@ -423,20 +429,18 @@ TEST_F(SearchTest, TheOpenThreeOfAReplayedGameIsSeen) {
                             {7, 12}, {6, 12}, {7, 13}, {5, 11}, {7, 14}, {7, 11}, {6, 13}, {2, 8},
                             {3, 9},  {4, 11}, {8, 11}, {5, 14}, {8, 13}, {1, 11}, {3, 11}, {5, 13}};
     Board b(20);
-    EngineSettings.boardSize = 20;
     for (const auto& m : moves) {
         make(b, at(m[0], m[1]), b.sideToMove);
         ASSERT_EQ(checkBoard(b), "") << m[0] << "," << m[1];
     }
     EXPECT_NE(b.shapeCounts.p2[OpenThree], 0) << "the open three is counted";
     setTurnTimeout(2000);
-    EngineSettings.depthLimit = 6;
+    engine->settings.depthLimit = 6;
     const Move reply = thinkOn(b);
     make(b, reply, b.sideToMove);
-    clearAllCaches();
-    searchAborted = false;
-    turnStartClock = clockMillis();
-    EXPECT_NE(searchNode(b, LossScore, WinScore, 4), WinScore)
+    engine->clearCaches();
+    requestContext(*engine);
+    EXPECT_NE(searchNode(ctx(), b, LossScore, WinScore, 4), WinScore)
         << "the opponent wins after " << int(reply.x) - 5 << "," << int(reply.y) - 5;
 }
 
@@ -448,11 +452,10 @@ TEST_F(SearchTest, DeeperThanTheCapWhileTimeAllows) {
     const std::vector<std::string> rows = {".xoox.", "ooxxoo", "xxooxx",
                                            "ooxxoo", "xxooxx", ".oxxo."};
     std::vector<int> depths;
-    searchProgress = [&](const SearchProgress& p) { depths.push_back(p.depth); };
+    engine->progress = [&](const SearchProgress& p) { depths.push_back(p.depth); };
     auto b = boardFromRows(6, rows);
-    EngineSettings.boardSize = 6;
     setTurnTimeout(60000);
-    think(*b);
+    think(*engine, *b);
     ASSERT_FALSE(depths.empty());
     EXPECT_EQ(depths.back(), 20);
 
@@ -465,20 +468,19 @@ TEST_F(SearchTest, DeeperThanTheCapWhileTimeAllows) {
     } cases[] = {{3, 5, 5}, {3, 0, 9}, {6, 0, 8}};
     for (const auto& c : cases) {
         depths.clear();
-        clearAllCaches();
+        engine->clearCaches();
         useFakeClock(0);
         auto position = boardFromRows(15, stonesInRows(c.stones));
-        EngineSettings.boardSize = 15;
-        EngineSettings.depthLimit = c.given;
-        searchProgress = [&](const SearchProgress& p) {
+        engine->settings.depthLimit = c.given;
+        engine->progress = [&](const SearchProgress& p) {
             depths.push_back(p.depth);
-            if (p.depth == c.last) fakeNow += EngineSettings.turnBudgetMs * 2 / 5;
+            if (p.depth == c.last) fakeNow += engine->request.budgetMs * 2 / 5;
         };
-        think(*position);
+        think(*engine, *position);
         ASSERT_FALSE(depths.empty());
         EXPECT_EQ(depths.back(), c.last) << c.stones << " stones, depth given " << c.given;
     }
-    searchProgress = nullptr;
+    engine->progress = nullptr;
 }
 
 // The line of play of a report follows the caches: a move is the one of the position's exact
@@ -498,14 +500,14 @@ TEST_F(SearchTest, TheLineOfPlayFollowsTheCaches) {
         {"", "", "", "", "", "....o", ".....xx", "....ox.o", ".....x", "......o"}};
     for (const auto& rows : positions) {
         for (int depth : {3, 4, 5, 6, 7}) {
-            clearAllCaches();
+            engine->clearCaches();
             auto b = boardFromRows(15, rows);
-            EngineSettings.depthLimit = depth;
+            engine->settings.depthLimit = depth;
             setTurnTimeout(60000);
             std::vector<SearchProgress> reports;
-            searchProgress = [&](const SearchProgress& p) { reports.push_back(p); };
-            think(*b);
-            searchProgress = nullptr;
+            engine->progress = [&](const SearchProgress& p) { reports.push_back(p); };
+            think(*engine, *b);
+            engine->progress = nullptr;
             ASSERT_FALSE(reports.empty());
             const SearchProgress& last = reports.back();
             ASSERT_FALSE(last.line.empty());
@@ -515,7 +517,7 @@ TEST_F(SearchTest, TheLineOfPlayFollowsTheCaches) {
             make(*b, last.line[0], b->sideToMove);
             for (size_t i = 1; i < last.line.size(); ++i) {
                 const std::optional<Move> best = findBestMove(b->hash);
-                const std::optional<Move> exact = findLineMove(b->hash);
+                const std::optional<Move> exact = engine->lineMoves.find(b->hash);
                 const std::optional<CacheEntry> here = probeEntry(b->hash);
                 const bool proven = here && here->kind == Proven;
                 const bool byExact = exact && (!here || here->kind == Exact || !best);
@@ -558,14 +560,14 @@ TEST_F(SearchTest, TheReportChangesNothing) {
         Move moves[2];
         uint64_t nodes[2];
         for (int reported = 0; reported < 2; ++reported) {
-            clearAllCaches();
+            engine->clearCaches();
             auto b = boardFromRows(15, rows);
-            EngineSettings.depthLimit = 5;
-            if (reported) searchProgress = [](const SearchProgress&) {};
-            const uint64_t before = nodesSearched();
-            moves[reported] = think(*b).move;
-            nodes[reported] = nodesSearched() - before;
-            searchProgress = nullptr;
+            engine->settings.depthLimit = 5;
+            if (reported) engine->progress = [](const SearchProgress&) {};
+            const uint64_t before = engine->nodesSearched();
+            moves[reported] = think(*engine, *b).move;
+            nodes[reported] = engine->nodesSearched() - before;
+            engine->progress = nullptr;
         }
         EXPECT_TRUE(moves[0] == moves[1]);
         EXPECT_EQ(nodes[0], nodes[1]);
@@ -579,20 +581,19 @@ TEST_F(SearchTest, TheReportChangesNothing) {
 // nodes in every build (the sanitizers' resident size alone is past the limit).
 TEST_F(SearchTest, TheLineOfPlayOutlastsTheCachesEmptiedByTheGuard) {
     auto b = boardFromRows(15, Opening);
-    EngineSettings.depthLimit = 10;
-    EngineSettings.cacheLimitBytes = int64_t{4} << 20;
-    EngineSettings.timeLeftMs = INT32_MAX;
+    engine->settings.depthLimit = 10;
+    engine->settings.cacheLimitBytes = int64_t{4} << 20;
+    engine->settings.timeLeftMs = INT32_MAX;
+    engine->applyMemorySettings();
     setTurnTimeout(INT32_MAX);
-    residentReader = [] { return int64_t{0}; };
+    engine->residentReader = [] { return int64_t{0}; };
     useFakeClock(1);
-    turnStartClock = clockMillis();
     std::vector<SearchProgress> reports;
-    searchProgress = [&](const SearchProgress& p) {
+    engine->progress = [&](const SearchProgress& p) {
         if (p.finished) reports.push_back(p);
     };
-    think(*b);
-    searchProgress = nullptr;
-    residentReader = residentBytes;
+    think(*engine, *b);
+    engine->progress = nullptr;
     ASSERT_EQ(reports.size(), 10u);
     for (const SearchProgress& r : reports) {
         if (isProof(r.score)) continue;

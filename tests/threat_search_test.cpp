@@ -6,12 +6,10 @@
 
 #include "board/board_check.h"
 #include "board_fixture.h"
+#include "engine_fixture.h"
 #include "platform/platform.h"
 #include "positions.h"
 #include "search/caches.h"
-#include "search/clock.h"
-#include "search/settings.h"
-#include "search/stop.h"
 #include "threats/threat_moves.h"
 #include "threats/threat_search.h"
 
@@ -23,22 +21,20 @@ using Square = std::pair<int, int>;
 
 int64_t fakeNow = 0;
 
+// A threat search of a test's own engine, on a clock that moves only when the test moves it.
 class ThreatSearchTest : public testing::Test {
 protected:
     void SetUp() override {
-        initSettings();
-        clearAllCaches();
-        clockSource = [] { return fakeNow; };
+        engine.clock.source = [] { return fakeNow; };
         fakeNow = 1000;
-        turnStartClock = 1000;
-        threatNodeCount = 0;
-        searchAborted = false;
+        ctx = &requestContext(engine);
     }
-    void TearDown() override {
-        clockSource = monotonicMillis;
-        clearAllCaches();
-        initSettings();
-    }
+    bool threatSearch(Board& b) { return quintet::threatSearch(*ctx, b); }
+    uint64_t threatNodeCount() const { return ctx->threatNodes.load(); }
+    void resetCount() { ctx->threatNodes.store(0); }
+
+    Engine engine;
+    SearchContext* ctx = nullptr;
 };
 
 std::vector<Square> squaresOf(const MoveList& list) {
@@ -62,34 +58,34 @@ std::vector<Square> listed(Board& b, Generator generate) {
 TEST_F(ThreatSearchTest, FourWithAFiveSquareWinsAfterOneChild) {
     auto b = boardFromRows(15, OwnFour);
     EXPECT_TRUE(threatSearch(*b));
-    EXPECT_EQ(threatNodeCount, 2u);
+    EXPECT_EQ(threatNodeCount(), 2u);
 }
 
 TEST_F(ThreatSearchTest, WinsAreStoredAndAnsweredFromTheCache) {
     auto b = boardFromRows(15, FourThreeAgainstAThree);
     const PositionHash root = b->hash;
     EXPECT_TRUE(threatSearch(*b));
-    EXPECT_GE(threatNodeCount, 4u) << "attacker, block, attacker, decided";
-    const auto entry = probeEntry(root);
+    EXPECT_GE(threatNodeCount(), 4u) << "attacker, block, attacker, decided";
+    const auto entry = engine.table.probeEntry(root);
     ASSERT_TRUE(entry.has_value());
     EXPECT_EQ(entry->kind, Proven);
     EXPECT_EQ(entry->depth, ProvenDepth);
     EXPECT_EQ(entry->score, WinScore);
-    threatNodeCount = 0;
+    resetCount();
     EXPECT_TRUE(threatSearch(*b));
-    EXPECT_EQ(threatNodeCount, 1u);
+    EXPECT_EQ(threatNodeCount(), 1u);
 }
 
 TEST_F(ThreatSearchTest, OpenThreeBecomesAWinningOpenFour) {
     auto b = boardFromRows(15, OwnOpenThree);
     EXPECT_TRUE(threatSearch(*b));
-    EXPECT_EQ(threatNodeCount, 2u);
+    EXPECT_EQ(threatNodeCount(), 2u);
 }
 
 TEST_F(ThreatSearchTest, QuietPositionHasNoThreatWin) {
     auto b = boardFromRows(15, Quiet);
     EXPECT_FALSE(threatSearch(*b));
-    EXPECT_FALSE(probeEntry(b->hash).has_value());
+    EXPECT_FALSE(engine.table.probeEntry(b->hash).has_value());
 }
 
 TEST_F(ThreatSearchTest, LeavesTheBoardAndThePlyCounterAsFound) {
@@ -100,7 +96,7 @@ TEST_F(ThreatSearchTest, LeavesTheBoardAndThePlyCounterAsFound) {
         const std::vector<HistoryEntry> history = b->moveHistory;
         const uint64_t side = b->sideToMove;
         threatSearch(*b);
-        EXPECT_EQ(EngineSettings.threatPly, 1);
+        EXPECT_EQ(ctx->threatPly, 1);
         EXPECT_EQ(b->hash, hash);
         EXPECT_EQ(b->sideToMove, side);
         ASSERT_EQ(b->moveHistory.size(), history.size());
@@ -110,43 +106,49 @@ TEST_F(ThreatSearchTest, LeavesTheBoardAndThePlyCounterAsFound) {
 
 TEST_F(ThreatSearchTest, OnlyProofsCountFromTheCache) {
     auto b = boardFromRows(15, OwnFour);
-    storeEntry(b->hash, CacheEntry{Proven, ProvenDepth, LossScore});
+    engine.table.store(b->hash, CacheEntry{Proven, ProvenDepth, LossScore});
     EXPECT_FALSE(threatSearch(*b));
-    EXPECT_EQ(threatNodeCount, 1u) << "no move was tried";
+    EXPECT_EQ(threatNodeCount(), 1u) << "no move was tried";
 
     for (BoundKind kind : {Exact, LowerBound, UpperBound}) {
-        storeEntry(b->hash, CacheEntry{kind, 3, LossScore});
+        engine.table.store(b->hash, CacheEntry{kind, 3, LossScore});
         EXPECT_TRUE(threatSearch(*b)) << int(kind);
     }
 }
 
-TEST_F(ThreatSearchTest, DefenderAtTheDepthLimit) {
-    auto decided = boardFromRows(15, OwnFour);
-    make(*decided, at(7, 7), 1);  // five: decided for the defender to move
-    EngineSettings.threatPly = 12;
-    EXPECT_TRUE(threatSearchNode(*decided, false));
-    auto open = boardFromRows(15, Quiet);
-    EXPECT_FALSE(threatSearchNode(*open, false));
-    EngineSettings.threatPly = 1;
-}
-
-TEST_F(ThreatSearchTest, DefenderFacingAnOpenFourIsSettledBeforeReplying) {
-    auto b = boardFromRows(15, OwnOpenThree);
-    make(*b, at(4, 7), 1);  // open four, and the defender has no four
-    ASSERT_NE(b->shapeCounts.p1[OpenFour], 0);
-    EXPECT_TRUE(threatSearchNode(*b, false));
-    EXPECT_EQ(threatNodeCount, 1u) << "no reply was tried";
+// The depth limit counts plies from the root, the root's one: a defender at the limit loses
+// when the game is decided (a five, or an open four it has no four against); the root at the
+// limit is not searched.
+TEST_F(ThreatSearchTest, TheDepthLimitStopsTheDefenderUnlessDecided) {
+    const struct {
+        const std::vector<std::string>* rows;
+        int32_t limit;
+        bool wins;
+    } cases[] = {
+        {&OwnFour, 1, false},
+        {&OwnFour, 2, true},
+        {&OwnOpenThree, 1, false},
+        {&OwnOpenThree, 2, true},
+    };
+    for (const auto& c : cases) {
+        engine.clearCaches();
+        auto b = boardFromRows(15, *c.rows);
+        ctx->threatDepthLimit = c.limit;
+        EXPECT_EQ(threatSearch(*b), c.wins) << "limit " << c.limit;
+    }
 }
 
 TEST_F(ThreatSearchTest, SpentBudgetFailsAtOnceAndStoresNothing) {
     auto b = boardFromRows(15, OwnFour);
-    fakeNow = turnStartClock + EngineSettings.turnBudgetMs;
+    fakeNow = engine.clock.requestStart + engine.request.budgetMs;
     EXPECT_FALSE(threatSearch(*b));
-    EXPECT_EQ(threatNodeCount, 1u);
-    EXPECT_EQ(transpositionEntries(), 0u);
+    EXPECT_EQ(threatNodeCount(), 1u);
+    EXPECT_EQ(engine.table.entries(), 0u);
 
-    fakeNow = turnStartClock;
-    EngineSettings.timeLeftMs = 200;
+    // The match clock's reserve stops it as well.
+    fakeNow = 1000;
+    engine.settings.timeLeftMs = 200;
+    ctx = &requestContext(engine);
     EXPECT_FALSE(threatSearch(*b));
 }
 
@@ -154,7 +156,7 @@ TEST_F(ThreatSearchTest, LoweredThreePliesLeaveFoursOnly) {
     // With three plies lowered to 0 the attacker may not open with the three move.
     auto b = boardFromRows(15, Quiet);
     auto c = boardFromRows(15, FourThree);
-    EngineSettings.threatThreePlies = 0;
+    ctx->threatThreePlies = 0;
     EXPECT_TRUE(threatSearch(*c)) << "a four-three is all fours and a forced open four";
     EXPECT_FALSE(threatSearch(*b));
 }

@@ -14,8 +14,8 @@ namespace {
 constexpr int StepOffset[DirectionCount] = {1, BoardArraySize, BoardArraySize + 1,
                                             BoardArraySize - 1};
 
-uint16_t shapeAt(LineWord word, int position) {
-    return ActiveSquareShapes[squareShapeIndex(codeAt(word, position))];
+uint16_t shapeAt(const Board& b, LineWord word, int position) {
+    return b.squareShapes[squareShapeIndex(codeAt(word, position))];
 }
 
 // The squares of a line from position p - 10 on, two bits each, positions before the start of
@@ -100,7 +100,7 @@ void computeShapes(Board& b) {
         for (int y = b.margin; y < b.limit; ++y) {
             const SquareLines lines = linesThrough(b, x, y);
             for (int d = 0; d < DirectionCount; ++d)
-                b.shapes[x][y].line[d] = shapeAt(*lines.words[d], lines.positions[d]);
+                b.shapes[x][y].line[d] = shapeAt(b, *lines.words[d], lines.positions[d]);
         }
 }
 
@@ -118,7 +118,9 @@ void toggleBlocked(Board& b, Move m) {
 
 }  // namespace
 
-Board::Board(int n) {
+Board::Board(int n, Rule r) {
+    rule = r;
+    squareShapes = squareShapeTableFor(r);
     size = static_cast<uint8_t>(n);
     paddedSize = static_cast<uint8_t>(n + 2 * BorderWidth);
     margin = BorderWidth;
@@ -228,7 +230,7 @@ void makeFor(Board& b, Move s) {
 
     const SquareLines lines = linesThrough(b, x, y);
     ShapeCounts counts = b.shapeCounts;
-    const uint16_t* squareShapes = ActiveSquareShapes;
+    const uint16_t* squareShapes = b.squareShapes;
     placeOnLine<P>(squareShapes, *lines.words[0], lines.positions[0], counts);
     placeOnLine<P>(squareShapes, *lines.words[1], lines.positions[1], counts);
     placeOnLine<P>(squareShapes, *lines.words[2], lines.positions[2], counts);
@@ -257,7 +259,7 @@ void make(Board& b, Move s, Player player) {
 void updateShapes(Board& b) {
     const size_t stones = b.moveHistory.size();
     if (b.shapedStones == stones) return;
-    const uint16_t* squareShapes = ActiveSquareShapes;
+    const uint16_t* squareShapes = b.squareShapes;
     // Each window is computed from the lines as they stood right after its own stone: the
     // stones after the first waiting one come off the lines, and go back one at a time.
     for (size_t i = stones - 1; i > b.shapedStones; --i) {

@@ -52,6 +52,9 @@ struct Board {
     uint8_t paddedSize = 0;
     uint8_t margin = 0;  // first coordinate of the playing area
     uint8_t limit = 0;   // first coordinate past the playing area
+    Rule rule = Rule::Freestyle;
+    // The rule's square shape table (shapes/shape_table.h), which every shape is read from.
+    const uint16_t* squareShapes = nullptr;
     // Player 1 moves with an even number of stones on the board, unless the position was set up
     // with the other side to move (setSideToMove), which puts SideToMoveKey in the hash.
     Player sideToMove = 1;
@@ -83,7 +86,7 @@ struct Board {
     // Border, stop lines like the edge and add their own key to the hash.
     std::vector<Move> blocked;
 
-    explicit Board(int n);
+    explicit Board(int n, Rule r = Rule::Freestyle);
     Board(const Board&) = delete;
     Board& operator=(const Board&) = delete;
 

@@ -47,13 +47,13 @@ std::string checkBoard(const Board& b) {
     // Proximity, the near bits and the shapes describe the position of the first shapedStones
     // stones: the squares without the newer stones.
     if (b.shapedStones > b.moveHistory.size()) return "shaped stones";
-    static CellState shaped[BoardArraySize][BoardArraySize];
+    CellState shaped[BoardArraySize][BoardArraySize];
     for (int x = 0; x < BoardArraySize; ++x)
         for (int y = 0; y < BoardArraySize; ++y) shaped[x][y] = b.squares[x][y];
     for (size_t i = b.shapedStones; i < b.moveHistory.size(); ++i)
         shaped[b.moveHistory[i].move.x][b.moveHistory[i].move.y] = Empty;
 
-    static int proximity[BoardArraySize][BoardArraySize];
+    int proximity[BoardArraySize][BoardArraySize];
     for (auto& column : proximity)
         for (int& p : column) p = 0;
     PositionHash hash = offParity(b) ? SideToMoveKey : 0;
@@ -99,7 +99,7 @@ std::string checkBoard(const Board& b) {
             for (int d = 0; d < DirectionCount; ++d) {
                 const LinePlace place = linePlace(b, d, x, y);
                 const LineCode code = codeAt(shapedWords[d][place.word], place.position);
-                if (b.shapes[x][y].line[d] != ActiveSquareShapes[squareShapeIndex(code)])
+                if (b.shapes[x][y].line[d] != b.squareShapes[squareShapeIndex(code)])
                     return at("square shapes", x, y) + " in direction " + std::to_string(d);
             }
 

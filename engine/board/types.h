@@ -45,6 +45,10 @@ struct ScoredMove {
 
 using MoveList = std::vector<ScoredMove>;
 
+// The rules a game is played by, as INFO rule names them (shapes/rules.h says what each
+// wins). A board is built for one, and reads its shapes by it.
+enum class Rule : uint8_t { Freestyle, Standard, Caro, CaroExact, Renju };
+
 struct HistoryEntry {
     Move move;
     Player player = 0;

@@ -60,14 +60,14 @@ Move forcedSquare(Board& b, const CandidateSet& set) {
 // Whether player M may play square m: anything but a forbidden point of black's in renju.
 template <int M>
 bool allowedTo(const Board& b, Move m) {
-    if constexpr (M == 1) return activeRule() != Rule::Renju || !forbiddenForBlack(b, m);
+    if constexpr (M == 1) return b.rule != Rule::Renju || !forbiddenForBlack(b, m);
     else return true;
 }
 
 // Black's list under renju without its forbidden points.
 template <int M>
 void dropForbidden(const Board& b, MoveList& moves) {
-    if (M != 1 || activeRule() != Rule::Renju) return;
+    if (M != 1 || b.rule != Rule::Renju) return;
     std::erase_if(moves, [&](const ScoredMove& m) { return forbiddenForBlack(b, m.move); });
 }
 

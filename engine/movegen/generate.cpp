@@ -120,7 +120,7 @@ bool winsThrough(Board& b, Move s, Player player) {
     const SquareLines lines = linesThrough(b, s.x, s.y);
     for (int d = 0; d < DirectionCount; ++d) {
         const LineCode code = codeAt(*lines.words[d], lines.positions[d]);
-        const auto kinds = static_cast<uint8_t>(ActiveSquareShapes[squareShapeIndex(code)]);
+        const auto kinds = static_cast<uint8_t>(b.squareShapes[squareShapeIndex(code)]);
         if (kindOf(kinds, player) == Five) return true;
     }
     return false;
@@ -143,7 +143,7 @@ Player winnerOf(GameState state) { return state == GameState::WonByPlayer1 ? 1 :
 Player gameWinner(Board& b) {
     GameState state = gameState(b);
     if (state == GameState::Undecided) return 0;
-    if (activeRule() == Rule::Freestyle) return winnerOf(state);
+    if (b.rule == Rule::Freestyle) return winnerOf(state);
     for (Player p : {Player{1}, Player{2}}) {
         if (b.shapeCounts.of(p)[Five] == 0) continue;
         if (hasWinningRun(b, p)) return p;
@@ -161,7 +161,7 @@ Player gameWinner(Board& b) {
         return 0;
     // Black's four and open three under renju: the three is one only if black may play the
     // square that makes its open four.
-    if (needed == 1 && last == 1 && activeRule() == Rule::Renju &&
+    if (needed == 1 && last == 1 && b.rule == Rule::Renju &&
         findSquare(b, set, [&](const SquareShapes& s, Move m) {
             return forms<1>(s, OpenFour) && allowedTo<1>(b, m);
         }) == NoMove)

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "board/board.h"
+#include "protocol/commands.h"
+#include "protocol/game.h"
+#include "search/engine.h"
 
 namespace quintet {
 
@@ -17,18 +20,20 @@ namespace quintet {
 // the input has ended.
 using InputPoll = std::function<size_t(char* buffer, size_t capacity, bool& closed)>;
 
-// One conversation with a manager: the one board, the stones of the last BOARD block (placed
-// only when the next command word arrives), the settings it sent, and the input not yet read.
-// Input is fed as it arrives, in pieces of any size (half a line, several lines); each command
-// runs as soon as all of it is there, and its replies go to the reply sink, a line at a time.
-// While the engine thinks it looks at the input that arrives meanwhile (through the poll, when
-// one is set): YXSTOP stops the search, END and the end of the input end the session at once,
-// and everything else is kept for after the move.
+// One conversation with a manager, in stages: the input framed into units (a command with its
+// arguments, or one line of a block), each read into a typed command with no effect
+// (protocol/commands), then run against the game (protocol/game: the board, its rule, the
+// stones so far) and the engine (search/engine: the settings, the caches, the search). Input is
+// fed as it arrives, in pieces of any size (half a line, several lines); each command runs as
+// soon as all of it is there, and its replies go to the reply sink, a line at a time. While
+// the engine thinks it looks at the input that arrives meanwhile (through the poll, when one is
+// set): YXSTOP stops the search, END and the end of the input end the session at once, and
+// everything else is kept for after the move.
 class ProtocolSession {
 public:
     using ReplySink = std::function<void(std::string_view line)>;
 
-    explicit ProtocolSession(ReplySink sink = {}) : reply_(std::move(sink)) {}
+    explicit ProtocolSession(ReplySink sink = {});
 
     void setReplySink(ReplySink sink) { reply_ = std::move(sink); }
     void setInputPoll(InputPoll poll) { poll_ = std::move(poll); }
@@ -45,35 +50,53 @@ public:
     // Input received that the next command still needs (never a run of blanks before it).
     size_t pendingBytes() const { return input_.size(); }
 
-    std::unique_ptr<Board> board = std::make_unique<Board>(20);
-    std::vector<Move> pendingStones;
-    std::vector<int32_t> pendingWho;   // 1 the engine's own stone, 2 the opponent's
-    std::vector<Move> pendingBlocked;  // field 3: squares nobody plays on
-    bool replayPending = false;
-    bool engineToMove = false;  // the pending stones leave the engine to move
+    Game& game() { return game_; }
+    Board& board() { return game_.board(); }
+    Engine& engine() { return *engine_; }
+
     // INFO show_detail: 1, a MESSAGE line per finished iteration of the search; 2, also a line
     // of the best root moves before each; 0, none.
     int32_t showDetail = 0;
     // Called after every command (and every line of a BOARD block) has run, when set.
     std::function<void()> afterCommand;
 
-    // The blocks of stone lines that end with DONE.
-    enum class Block : uint8_t { None, Board, YxBoard, Swap2 };
-
 private:
-    friend class CommandRunner;
     void run(bool closed);
     void runArrived();
+    // One unit of the input; false when there was none to run (the input ended, or has not all
+    // arrived: the reader is starved).
+    bool runUnit(InputReader& reader);
+    void runCommand(const Command& c);
+    void runBlockLine(InputReader& reader, const BlockLine& line);
+    void runInfo(const Command& c);
+
+    void reply(std::string line) { replies_.push_back(std::move(line)); }
+    // Past the last read of a unit: its replies so far and this line go out at once.
+    void replyNow(std::string line);
+    // The rest of the unit's line goes, also what of it has not arrived yet.
+    void dropLine(InputReader& reader);
+
+    // A search on the manager's behalf: its reports when asked for, and the input that arrives
+    // meanwhile watched for YXSTOP and END.
+    template <class Search>
+    auto searching(Search search);
+    void playEngineMove(int ranked = 1);
+    void startGame(int32_t width, int32_t height);
+    void answerSwap2();
+    void showForbidden();
+    void end();
 
     // Input seen while thinking.
     void startWatching();
     void watch();
     void pollArrived();
 
+    Game game_;
+    std::unique_ptr<Engine> engine_;
     ReplySink reply_;
     InputPoll poll_;
     std::string input_;  // received, not yet read
-    Block block_ = Block::None;
+    std::vector<std::string> replies_;
     bool discarding_ = false;  // the rest of a rejected line is dropped as it arrives
     bool ended_ = false;
     std::string arrived_;       // received while thinking, for after the move
@@ -95,5 +118,8 @@ void runCommandLoop(ProtocolSession& session, const InputSource& read, std::ostr
 
 // The reply to ABOUT.
 extern const char* const AboutLine;
+
+// The most search threads yxshowinfo offers: the machine's processors (one in the browser).
+int availableThreads();
 
 }  // namespace quintet

@@ -5,14 +5,66 @@
 
 #include "board/assert.h"
 #include "movegen/score_sort.h"
-#include "platform/platform.h"
-#include "search/cache_blocks.h"
-#include "search/flat_map.h"
-#include "search/settings.h"
 
 namespace quintet {
 
-ResidentReader residentReader = residentBytes;
+NodeCache TranspositionTable::probe(PositionHash h) const {
+    NodeSlot slot;
+    if (!slots_.copy(h, slot)) return {};
+    NodeCache found{std::nullopt, slot.best};
+    if (slot.kind != NodeSlot::NoEntry)
+        found.entry = CacheEntry{static_cast<BoundKind>(slot.kind), slot.depth, slot.score};
+    return found;
+}
+
+void TranspositionTable::place(PositionHash h, CacheEntry entry, const Move* best) {
+    if (entry.kind == Proven)
+        proofBits_[proofWord(h)].fetch_or(proofBit(h), std::memory_order_relaxed);
+    slots_.update(h, NodeSlot{}, [&](NodeSlot& slot) {
+        slot.kind = entry.kind;
+        slot.depth = entry.depth;
+        slot.score = entry.score;
+        if (best) slot.best = *best;
+    });
+}
+
+void TranspositionTable::store(PositionHash h, CacheEntry entry) { place(h, entry, nullptr); }
+
+void TranspositionTable::store(PositionHash h, CacheEntry entry, Move best) {
+    place(h, entry, &best);
+}
+
+std::optional<CacheEntry> TranspositionTable::probeProof(PositionHash h) const {
+    if (!(proofBits_[proofWord(h)].load(std::memory_order_relaxed) & proofBit(h)))
+        return std::nullopt;
+    const std::optional<CacheEntry> entry = probeEntry(h);
+    return entry && entry->kind == Proven ? entry : std::nullopt;
+}
+
+void TranspositionTable::clear() {
+    slots_.clear();
+    for (std::atomic<uint64_t>& word : proofBits_) word.store(0, std::memory_order_relaxed);
+}
+
+LineMoveTable::LineMoveTable() : slots_(new Slot[Slots]) {}
+
+std::optional<Move> LineMoveTable::find(PositionHash h) const {
+    const Slot& slot = slots_[h & (Slots - 1)];
+    if (slot.request != request_ || slot.key != h) return std::nullopt;
+    return slot.move;
+}
+
+void LineMoveTable::store(PositionHash h, Move m) {
+    slots_[h & (Slots - 1)] = Slot{h, request_, m};
+}
+
+void LineMoveTable::clear() {
+    if (++request_ == 0) {
+        // After 2^32 requests the numbers come round: the slots start again empty.
+        for (size_t i = 0; i < Slots; ++i) slots_[i] = Slot{};
+        request_ = 1;
+    }
+}
 
 namespace {
 
@@ -31,17 +83,19 @@ struct StoredMove {
     uint16_t score;
 };
 
+}  // namespace
+
 // One move number's lists: the map holds where each list lies, the lists themselves (four bytes
 // a move) sit in chunks allocated whole and given back whole when the map is emptied. Chunks
 // double from 16 KiB to 1 MiB, so that small maps stay small and large ones need few system
 // blocks (the kernel limits how many a process may hold). A list stored unsorted is sorted
 // when it is first found, in place.
-class MoveListMap {
+class MoveListCache::Map {
 public:
-    MoveListMap() = default;
-    MoveListMap(const MoveListMap&) = delete;
-    MoveListMap& operator=(const MoveListMap&) = delete;
-    ~MoveListMap() { clear(); }
+    explicit Map(CacheBlocks& blocks) : blocks_(blocks), refs_(blocks) {}
+    Map(const Map&) = delete;
+    Map& operator=(const Map&) = delete;
+    ~Map() { clear(); }
 
     bool find(PositionHash h, MoveList& out) {
         ListRef* ref = refs_.find(h);
@@ -63,7 +117,7 @@ public:
         if (chunks_.empty() || used_ + size > chunks_.back().capacity) {
             uint32_t capacity = FirstChunkMoves << (chunks_.size() < 6 ? chunks_.size() : 6);
             while (capacity < size) capacity *= 2;
-            auto* moves = static_cast<StoredMove*>(takeCacheBlock(capacity * sizeof(StoredMove)));
+            auto* moves = static_cast<StoredMove*>(blocks_.take(capacity * sizeof(StoredMove)));
             if (!moves) return;
             chunks_.push_back(Chunk{moves, capacity});
             used_ = 0;
@@ -81,7 +135,7 @@ public:
 
     void clear() {
         refs_.clear();
-        for (const Chunk& c : chunks_) giveBackCacheBlock(c.moves, c.capacity * sizeof(StoredMove));
+        for (const Chunk& c : chunks_) blocks_.giveBack(c.moves, c.capacity * sizeof(StoredMove));
         chunks_.clear();
         chunks_.shrink_to_fit();
         used_ = 0;
@@ -102,187 +156,38 @@ private:
         uint32_t capacity;
     };
 
+    CacheBlocks& blocks_;
     FlatHashMap<ListRef, 0> refs_;
     std::vector<Chunk> chunks_;
     uint32_t used_ = 0;
 };
 
-// A position's slot holds its entry and its best move side by side, so that a node reaches both
-// in one cache line; a slot may hold either alone.
-struct NodeSlot {
-    uint8_t kind = NoEntry;
-    uint8_t depth = 0;
-    Move best = NoMove;
-    Score score = 0;
-
-    static constexpr uint8_t NoEntry = 4;
-};
-static_assert(sizeof(NodeSlot) == 8, "a slot of 16 bytes with its key");
-
-FlatHashMap<NodeSlot, 8> TranspositionTable;
-
-// One bit for every hash whose low bits match a position that had a proof stored since the
-// table was last emptied. Most positions asked for a proof (the leaves, the threat search) have
-// none: a clear bit says so from a table of 128 KiB that stays in the processor's cache, where
-// the transposition table's slot is most often a wait for memory.
-constexpr size_t ProofWords = size_t{1} << 14;
-uint64_t ProofBits[ProofWords];
-size_t proofWord(PositionHash h) { return static_cast<size_t>(h >> 6) & (ProofWords - 1); }
-uint64_t proofBit(PositionHash h) { return uint64_t{1} << (h & 63); }
-
-MoveListMap MoveListCache[MoveListMaps];
-size_t bestMoveCount = 0;
-// The line moves: one slot a position by the low bits of its hash (a later exact value takes the
-// slot), outside the caches' blocks and limit, so that neither the limit nor the guard takes
-// them; a slot counts only in the request that wrote it.
-struct LineSlot {
-    PositionHash key = 0;
-    uint32_t request = 0;
-    Move move = NoMove;
-};
-constexpr size_t LineSlots = size_t{1} << 16;
-LineSlot LineMoveTable[LineSlots];
-uint32_t lineRequest = 1;
-
-// Clock reading of the last check; the first reading is always checked.
-int64_t lastGuardReading = INT64_MIN / 2;
-
-}  // namespace
-
-NodeCache probeNode(PositionHash h) {
-    const NodeSlot* slot = TranspositionTable.find(h);
-    if (!slot) return {};
-    NodeCache found{std::nullopt, slot->best};
-    if (slot->kind != NodeSlot::NoEntry)
-        found.entry = CacheEntry{static_cast<BoundKind>(slot->kind), slot->depth, slot->score};
-    return found;
+MoveListCache::MoveListCache(CacheBlocks& blocks) {
+    for (int i = 0; i < MoveListMaps; ++i) maps_.push_back(std::make_unique<Map>(blocks));
 }
 
-std::optional<CacheEntry> probeEntry(PositionHash h) { return probeNode(h).entry; }
+MoveListCache::~MoveListCache() { clear(); }
 
-namespace {
-
-// The slot of h with the entry written into it; null when the table has no room.
-NodeSlot* placeEntry(PositionHash h, CacheEntry entry) {
-    if (entry.kind == Proven) ProofBits[proofWord(h)] |= proofBit(h);
-    NodeSlot* slot = TranspositionTable.place(h, NodeSlot{});
-    if (slot) {
-        slot->kind = entry.kind;
-        slot->depth = entry.depth;
-        slot->score = entry.score;
-    }
-    return slot;
-}
-
-void setBestMove(NodeSlot& slot, Move m) {
-    if (slot.best == NoMove && !(m == NoMove)) ++bestMoveCount;
-    if (!(slot.best == NoMove) && m == NoMove) --bestMoveCount;
-    slot.best = m;
-}
-
-}  // namespace
-
-void storeEntry(PositionHash h, CacheEntry entry) { placeEntry(h, entry); }
-
-void storeEntry(PositionHash h, CacheEntry entry, Move best) {
-    if (NodeSlot* slot = placeEntry(h, entry)) setBestMove(*slot, best);
-}
-
-void prefetchEntry(PositionHash h) { TranspositionTable.prefetch(h); }
-
-std::optional<CacheEntry> probeProof(PositionHash h) {
-    if (!(ProofBits[proofWord(h)] & proofBit(h))) return std::nullopt;
-    const std::optional<CacheEntry> entry = probeEntry(h);
-    return entry && entry->kind == Proven ? entry : std::nullopt;
-}
-
-void prefetchProof(PositionHash h) { __builtin_prefetch(&ProofBits[proofWord(h)]); }
-
-std::optional<Move> findBestMove(PositionHash h) {
-    const NodeSlot* slot = TranspositionTable.find(h);
-    if (!slot || slot->best == NoMove) return std::nullopt;
-    return slot->best;
-}
-
-void storeBestMove(PositionHash h, Move m) {
-    if (NodeSlot* slot = TranspositionTable.place(h, NodeSlot{})) setBestMove(*slot, m);
-}
-
-void eraseBestMove(PositionHash h) {
-    if (NodeSlot* slot = TranspositionTable.find(h)) setBestMove(*slot, NoMove);
-}
-
-std::optional<Move> findLineMove(PositionHash h) {
-    const LineSlot& slot = LineMoveTable[h & (LineSlots - 1)];
-    if (slot.request != lineRequest || slot.key != h) return std::nullopt;
-    return slot.move;
-}
-
-void storeLineMove(PositionHash h, Move m) {
-    LineMoveTable[h & (LineSlots - 1)] = LineSlot{h, lineRequest, m};
-}
-
-void clearLineMoves() {
-    if (++lineRequest == 0) {
-        // After 2^32 requests the numbers come round: the slots start again empty.
-        for (LineSlot& slot : LineMoveTable) slot = LineSlot{};
-        lineRequest = 1;
-    }
-}
-
-bool findMoveList(int moveNumber, PositionHash h, MoveList& out) {
+bool MoveListCache::find(int moveNumber, PositionHash h, MoveList& out) {
     if (moveNumber < 0 || moveNumber >= MoveListMaps) return false;
-    return MoveListCache[moveNumber].find(h, out);
+    return maps_[static_cast<size_t>(moveNumber)]->find(h, out);
 }
 
-void storeMoveList(int moveNumber, PositionHash h, const MoveList& list, bool sorted) {
+void MoveListCache::store(int moveNumber, PositionHash h, const MoveList& list, bool sorted) {
     if (moveNumber < 0 || moveNumber >= MoveListMaps) return;
-    MoveListCache[moveNumber].store(h, list, sorted);
+    maps_[static_cast<size_t>(moveNumber)]->store(h, list, sorted);
 }
 
-void clearMoveLists(int first, int last) {
+void MoveListCache::clear(int first, int last) {
     if (first < 0) first = 0;
     if (last >= MoveListMaps) last = MoveListMaps - 1;
-    for (int i = first; i <= last; ++i) MoveListCache[i].clear();
+    for (int i = first; i <= last; ++i) maps_[static_cast<size_t>(i)]->clear();
 }
 
-namespace {
-
-void clearSearchCaches() {
-    clearMoveLists(0, MoveListMaps - 1);
-    TranspositionTable.clear();
-    bestMoveCount = 0;
-    std::memset(ProofBits, 0, sizeof ProofBits);
-}
-
-}  // namespace
-
-void clearAllCaches() {
-    clearSearchCaches();
-    clearLineMoves();
-}
-
-void memoryGuard() {
-    // A cache that was refused a block has reached the limit: it starts again empty.
-    if (takeRefusal() || residentReader() >= MemoryLimitBytes) clearSearchCaches();
-}
-
-void memoryGuardAt(int64_t clockReading) {
-    if (clockReading >= lastGuardReading && clockReading - lastGuardReading < GuardIntervalMs)
-        return;
-    lastGuardReading = clockReading;
-    memoryGuard();
-}
-
-void resetMemoryGuard() {
-    takeRefusal();
-    lastGuardReading = INT64_MIN / 2;
-}
-
-size_t transpositionEntries() { return TranspositionTable.size(); }
-size_t bestMoveEntries() { return bestMoveCount; }
-size_t moveListEntries(int moveNumber) {
-    return moveNumber >= 0 && moveNumber < MoveListMaps ? MoveListCache[moveNumber].size() : 0;
+size_t MoveListCache::entries(int moveNumber) const {
+    return moveNumber >= 0 && moveNumber < MoveListMaps
+               ? maps_[static_cast<size_t>(moveNumber)]->size()
+               : 0;
 }
 
 }  // namespace quintet

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "board/board.h"
+#include "search/engine.h"
 
 namespace quintet {
 
@@ -12,6 +13,6 @@ namespace quintet {
 // best exact value), while one is known and the game is not decided; at most `depth` moves,
 // and further only through proven positions (what the threat search proved). The board and
 // the caches are left as they were.
-std::vector<Move> expectedLine(Board& b, Move first, int depth);
+std::vector<Move> expectedLine(Engine& e, Board& b, Move first, int depth);
 
 }  // namespace quintet

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -13,18 +14,23 @@ namespace quintet {
 // Open-addressing hash map from a 64-bit position hash to a small trivially copyable value:
 // one entry per key, the last store wins, no size limit. The key space is split into
 // 2^SegmentBits segments that grow one at a time by doubling, so a growth step copies only a
-// small part of the map and the memory in flight stays small. Every segment is a block from
-// the operating system, zero-filled (key 0 marks a free slot; the key 0 itself is kept
-// aside), and clear() gives all of them back.
+// small part of the map and the memory in flight stays small. Every segment is a block of the
+// engine's cache memory, zero-filled (key 0 marks a free slot; the key 0 itself is kept aside),
+// and clear() gives all of them back.
+//
+// With locking on (several threads share the map) copy, update and clear hold the lock of the
+// segment they touch; find, place and erase take none and are for a map of one thread.
 template <class Value, int SegmentBits>
 class FlatHashMap {
     static_assert(std::is_trivially_copyable_v<Value>);
 
 public:
-    FlatHashMap() = default;
+    explicit FlatHashMap(CacheBlocks& blocks) : blocks_(&blocks) {}
     FlatHashMap(const FlatHashMap&) = delete;
     FlatHashMap& operator=(const FlatHashMap&) = delete;
     ~FlatHashMap() { clear(); }
+
+    void setLocking(bool locking) { locking_ = locking; }
 
     const Value* find(uint64_t key) const {
         if (key == 0) return hasZeroKey_ ? &zeroValue_ : nullptr;
@@ -38,9 +44,27 @@ public:
         }
     }
 
+    // The key's value copied into out, whether the key has one.
+    bool copy(uint64_t key, Value& out) const {
+        const Guard guard(*this, segmentOfKey(key));
+        const Value* v = find(key);
+        if (v) out = *v;
+        return v != nullptr;
+    }
+
+    // f(value) on the key's value, inserted as `fresh` when the key has none; nothing when the
+    // map has no memory to grow and no free slot for it.
+    template <class F>
+    void update(uint64_t key, const Value& fresh, F&& f) {
+        const Guard guard(*this, segmentOfKey(key));
+        if (Value* v = place(key, fresh)) f(*v);
+    }
+
     // Starts bringing the slot of the key into the cache, so that a find or store soon after
-    // does not wait for memory.
+    // does not wait for memory. Nothing when the map is shared (another thread may be moving the
+    // segment).
     void prefetch(uint64_t key) const {
+        if (locking_) return;
         const uint64_t h = mix(key);
         const Segment& s = segments_[segmentOf(h)];
         if (s.slots) __builtin_prefetch(&s.slots[h & s.mask]);
@@ -54,10 +78,7 @@ public:
     // memory to grow and no free slot for it (the store is then dropped, as after a clearing).
     Value* place(uint64_t key, const Value& fresh) {
         if (key == 0) {
-            if (!hasZeroKey_) {
-                ++size_;
-                zeroValue_ = fresh;
-            }
+            if (!hasZeroKey_) zeroValue_ = fresh;
             hasZeroKey_ = true;
             return &zeroValue_;
         }
@@ -74,7 +95,6 @@ public:
                 slot.key = key;
                 slot.value = fresh;
                 ++s.used;
-                ++size_;
                 return &slot.value;
             }
         }
@@ -86,7 +106,6 @@ public:
 
     void erase(uint64_t key) {
         if (key == 0) {
-            if (hasZeroKey_) --size_;
             hasZeroKey_ = false;
             return;
         }
@@ -109,19 +128,24 @@ public:
         }
         s.slots[hole].key = 0;
         --s.used;
-        --size_;
     }
 
     void clear() {
-        for (Segment& s : segments_) {
-            giveBackCacheBlock(s.slots, (s.mask + 1) * sizeof(Slot));
+        for (size_t i = 0; i < std::size(segments_); ++i) {
+            const Guard guard(*this, i);
+            Segment& s = segments_[i];
+            blocks_->giveBack(s.slots, (s.mask + 1) * sizeof(Slot));
             s = Segment{};
+            if (i == 0) hasZeroKey_ = false;
         }
-        hasZeroKey_ = false;
-        size_ = 0;
     }
 
-    size_t size() const { return size_; }
+    // The entries held (not exact while other threads store).
+    size_t size() const {
+        size_t n = hasZeroKey_ ? 1 : 0;
+        for (const Segment& s : segments_) n += s.used;
+        return n;
+    }
 
 private:
     struct Slot {
@@ -133,6 +157,29 @@ private:
         uint64_t mask = 0;  // capacity - 1
         uint64_t used = 0;
     };
+
+    // The lock of a segment, held for the guard's life when the map is shared.
+    class Guard {
+    public:
+        Guard(const FlatHashMap& map, size_t segment)
+            : lock_(map.locking_ ? &map.locks_[segment] : nullptr) {
+            if (lock_)
+                while (lock_->test_and_set(std::memory_order_acquire))
+                    while (lock_->test(std::memory_order_relaxed)) {
+                    }
+        }
+        ~Guard() {
+            if (lock_) lock_->clear(std::memory_order_release);
+        }
+        Guard(const Guard&) = delete;
+        Guard& operator=(const Guard&) = delete;
+
+    private:
+        std::atomic_flag* lock_;
+    };
+
+    // The segment of a key, whose lock guards it; the key 0 goes with segment 0.
+    static size_t segmentOfKey(uint64_t key) { return key == 0 ? 0 : segmentOf(mix(key)); }
 
     // A power of two near one page.
     static constexpr uint64_t InitialCapacity = std::bit_floor(4096 / sizeof(Slot));
@@ -148,7 +195,7 @@ private:
 
     void grow(Segment& s) {
         const uint64_t capacity = s.slots ? (s.mask + 1) * 2 : InitialCapacity;
-        auto* slots = static_cast<Slot*>(takeCacheBlock(capacity * sizeof(Slot)));
+        auto* slots = static_cast<Slot*>(blocks_->take(capacity * sizeof(Slot)));
         if (!slots) return;
         const uint64_t mask = capacity - 1;
         if (s.slots) {
@@ -159,16 +206,18 @@ private:
                 while (slots[j].key != 0) j = (j + 1) & mask;
                 slots[j] = old;
             }
-            giveBackCacheBlock(s.slots, (s.mask + 1) * sizeof(Slot));
+            blocks_->giveBack(s.slots, (s.mask + 1) * sizeof(Slot));
         }
         s.slots = slots;
         s.mask = mask;
     }
 
+    CacheBlocks* blocks_;
+    bool locking_ = false;
     Segment segments_[size_t{1} << SegmentBits];
+    mutable std::atomic_flag locks_[size_t{1} << SegmentBits];
     bool hasZeroKey_ = false;
     Value zeroValue_{};
-    size_t size_ = 0;
 };
 
 }  // namespace quintet

@@ -4,21 +4,12 @@
 #include "movegen/generate.h"
 #include "movegen/score_sort.h"
 #include "search/caches.h"
-#include "search/clock.h"
-#include "search/settings.h"
-#include "search/stop.h"
 #include "shapes/evaluate.h"
 #include "threats/threat_search.h"
 
 namespace quintet {
 
-uint64_t searchNodeCount = 0;
-
 namespace {
-
-// Each node works on its own copy of its list. Depth falls by one per level, so a list per
-// depth serves every node on the stack without allocating once it has grown.
-MoveList depthLists[256];
 
 // Moves the first entry for m to the front, the entries before it one place back.
 void moveToFront(MoveList& moves, Move m) {
@@ -32,16 +23,17 @@ void moveToFront(MoveList& moves, Move m) {
 }
 
 // Starts loading what the child after m will probe first.
-void prefetchChild(const Board& b, Move m, int depth) {
+void prefetchChild(const SearchContext& ctx, const Board& b, Move m, int depth) {
     const PositionHash child = b.hash ^ ZobristKeys[m.x][m.y][b.sideToMove];
-    if (depth == 1) prefetchProof(child);
-    else prefetchEntry(child);
+    if (depth == 1) ctx.table.prefetchProof(child);
+    else ctx.table.prefetch(child);
 }
 
 }  // namespace
 
-Score searchNode(Board& b, Score alpha, Score beta, int depth) {
-    ++searchNodeCount;
+Score searchNode(SearchContext& ctx, Board& b, Score alpha, Score beta, int depth) {
+    ctx.countSearchNode();
+    TranspositionTable& table = ctx.table;
     const PositionHash h = b.hash;
     const int moveNumber = b.stoneCount();
 
@@ -49,27 +41,29 @@ Score searchNode(Board& b, Score alpha, Score beta, int depth) {
     // bound).
     Move cachedBest = NoMove;
     if (depth == 0) {
-        if (const auto entry = probeProof(h)) return entry->score;
+        if (const auto entry = table.probeProof(h)) return entry->score;
     } else {
-        const NodeCache cached = probeNode(h);
+        const NodeCache cached = table.probe(h);
         if (cached.entry && entryAnswers(*cached.entry, depth, alpha, beta))
             return cached.entry->score;
         cachedBest = cached.best;
         // A cached list starts with the best move: its child's slot starts loading while the
         // list is fetched.
-        if (!(cachedBest == NoMove)) prefetchChild(b, cachedBest, depth);
+        if (!(cachedBest == NoMove)) prefetchChild(ctx, b, cachedBest, depth);
     }
 
-    // Clock and memory: the resident size is read once every 8 ms of the clock. (A
-    // reading that is a multiple of 8 would do with a clock of 1 ms steps, but the clock moves
-    // in steps of a few ms, which may never land on one.)
-    memoryGuardAt(clockMillis());
+    // Clock and memory: the resident size is read once every 8 ms of the clock (the main
+    // thread's task; another thread empties its move lists when the guard has emptied the
+    // caches). A reading that is a multiple of 8 would do with a clock of 1 ms steps, but the
+    // clock moves in steps of a few ms, which may never land on one.
+    if (ctx.main) ctx.engine.memoryGuardAt(ctx.engine.clock.now());
+    else ctx.engine.catchUp(ctx);
 
     // A decided game: lost for the side to move, unless the game was won before the search
     // began by the side now to move.
     if (const Player winner = gameWinner(b)) {
         const Score v = decidedValue(b, winner);
-        storeEntry(h, CacheEntry{Proven, ProvenDepth, v});
+        table.store(h, CacheEntry{Proven, ProvenDepth, v});
         return v;
     }
 
@@ -79,26 +73,26 @@ Score searchNode(Board& b, Score alpha, Score beta, int depth) {
     // Depth 0: the static score, or a win the threat search proves.
     if (depth == 0) {
         const int32_t s = evaluate(b);
-        if (s <= -beta || s >= -alpha || !EngineSettings.leafThreatSearch) return s;
-        if (threatSearch(b)) {
-            storeEntry(h, CacheEntry{Proven, ProvenDepth, WinScore});
+        if (s <= -beta || s >= -alpha || !ctx.leafThreatSearch) return s;
+        if (threatSearch(ctx, b)) {
+            table.store(h, CacheEntry{Proven, ProvenDepth, WinScore});
             return WinScore;
         }
         return s;
     }
 
     // Candidates: the cached list with the last cutoff move first, or a new list.
-    MoveList& moves = depthLists[depth];
+    MoveList& moves = ctx.depthLists[depth];
     moves.clear();
     // A new list is sorted only when a second move is needed: most nodes cut off at the first,
     // which is the list's first of the best score, where the sort would put it.
     bool sorted = true;
     size_t firstMove = 0;
-    if (findMoveList(moveNumber, h, moves)) {
+    if (ctx.moveLists.find(moveNumber, h, moves)) {
         if (!(cachedBest == NoMove)) moveToFront(moves, cachedBest);
     } else {
         generateMoves(b, moves, ListOrder::Unsorted);
-        storeMoveList(moveNumber, h, moves, false);
+        ctx.moveLists.store(moveNumber, h, moves, false);
         sorted = false;
         firstMove = firstOfBest(moves);
     }
@@ -112,14 +106,14 @@ Score searchNode(Board& b, Score alpha, Score beta, int depth) {
             sorted = true;
         }
         const Move m = moves[i == 0 ? firstMove : i].move;
-        prefetchChild(b, m, depth);
+        prefetchChild(ctx, b, m, depth);
         make(b, m, b.sideToMove);
-        int32_t v = -searchNode(b, -alpha - 1, -alpha, depth - 1);
-        if (alpha < v && v < beta) v = -searchNode(b, -beta, -alpha, depth - 1);
+        int32_t v = -searchNode(ctx, b, -alpha - 1, -alpha, depth - 1);
+        if (alpha < v && v < beta) v = -searchNode(ctx, b, -beta, -alpha, depth - 1);
         unmake(b);
         // A stop makes v and everything this node has left to do meaningless: the node
         // returns at once and stores nothing, and so does every node above it.
-        if (searchStopped()) return best;
+        if (searchStopped(ctx)) return best;
         if (v > best) {
             best = v;
             bestMove = m;
@@ -132,18 +126,32 @@ Score searchNode(Board& b, Score alpha, Score beta, int depth) {
 
     const uint8_t d = static_cast<uint8_t>(depth);
     if (isProof(best)) {
-        storeEntry(h, CacheEntry{Proven, ProvenDepth, best});
+        table.store(h, CacheEntry{Proven, ProvenDepth, best});
     } else if (best >= beta) {
-        storeEntry(h, CacheEntry{LowerBound, d, best}, bestMove);
+        table.store(h, CacheEntry{LowerBound, d, best}, bestMove);
     } else if (best > alphaIn) {
         // Only above alpha is the value exact: one equal to alpha came from a child that failed
         // high at its own edge, a bound.
-        storeEntry(h, CacheEntry{Exact, d, best});
-        storeLineMove(h, bestMove);
+        table.store(h, CacheEntry{Exact, d, best});
+        if (ctx.main) ctx.engine.lineMoves.store(h, bestMove);
     } else {
-        storeEntry(h, CacheEntry{UpperBound, d, best}, NoMove);
+        table.store(h, CacheEntry{UpperBound, d, best}, NoMove);
     }
     return best;
+}
+
+Score searchRootMove(SearchContext& ctx, Board& b, Move m, Score bar, int depth) {
+    make(b, m, b.sideToMove);
+    Score v;
+    if (bar == LossScore) {
+        v = -searchNode(ctx, b, LossScore, WinScore, depth);
+    } else {
+        v = -searchNode(ctx, b, -bar - 1, -bar, depth);
+        if (v > bar && v != WinScore && !searchStopped(ctx))
+            v = -searchNode(ctx, b, LossScore, -bar, depth);
+    }
+    unmake(b);
+    return v;
 }
 
 }  // namespace quintet

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "board/board.h"
+#include "search/engine.h"
 
 namespace quintet {
 
@@ -10,9 +11,11 @@ namespace quintet {
 // to move. depth is the number of plies left; at 0 the node evaluates, with the threat search
 // when the static score lies inside the window. Leaves the board as it found it. Once the
 // request is stopped (searchStopped) its result means nothing and nothing has been stored.
-Score searchNode(Board& b, Score alpha, Score beta, int depth);
+Score searchNode(SearchContext& ctx, Board& b, Score alpha, Score beta, int depth);
 
-// searchNode calls since the counter was last reset (for the bench signature).
-extern uint64_t searchNodeCount;
+// A root move's value for the side to move, its reply searched to depth: with a full window
+// while there is nothing to beat (bar LossScore), else with a null window just above bar, and
+// once more for its value when it reaches it. The board comes back as it was.
+Score searchRootMove(SearchContext& ctx, Board& b, Move m, Score bar, int depth);
 
 }  // namespace quintet

@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "search/clock.h"
-#include "search/settings.h"
-#include "search/stop.h"
 #include "search/think.h"
 
 namespace quintet {
@@ -43,16 +40,15 @@ std::vector<Opening> openingsAround(Move centre) {
     return openings;
 }
 
-Swap2Choice propose(Board& b) {
+Swap2Choice propose(Engine& e, Board& b) {
     const uint8_t c = static_cast<uint8_t>(b.size / 2 + BorderWidth);
     const Move centre{c, c};
-    const int64_t start = clockMillis();
-    const int64_t budget = std::min(EngineSettings.turnBudgetMs, EngineSettings.timeLeftMs - 1000) /
-                           ProposalShareDivisor;
-    Settings& s = EngineSettings;
-    const int32_t depthLimit = s.depthLimit;
-    s.depthLimit = ProposalDepth;
-    requestDeadline = start + std::max<int64_t>(budget, 0);
+    const int64_t start = e.clock.now();
+    const int64_t budget =
+        std::min(e.settings.turnBudgetMs, e.settings.timeLeftMs - 1000) / ProposalShareDivisor;
+    ThinkOptions options;
+    options.depthLimit = ProposalDepth;
+    options.deadline = start + std::max<int64_t>(budget, 0);
 
     Swap2Choice choice;
     int64_t closest = INT64_MAX;
@@ -62,7 +58,7 @@ Swap2Choice propose(Board& b) {
         make(b, centre, b.sideToMove);
         make(b, o.white, b.sideToMove);
         make(b, o.black, b.sideToMove);
-        const SearchResult r = think(b);
+        const SearchResult r = think(e, b, options);
         unmake(b);
         unmake(b);
         unmake(b);
@@ -73,19 +69,17 @@ Swap2Choice propose(Board& b) {
             closest = distance;
             choice.stones = {centre, o.white, o.black};
         }
-        if (clockMillis() >= requestDeadline) break;
+        if (e.clock.now() >= options.deadline) break;
     }
-    s.depthLimit = depthLimit;
-    requestDeadline = INT64_MAX;
     return choice;
 }
 
 }  // namespace
 
-Swap2Choice chooseSwap2(Board& b) {
-    if (b.stoneCount() == 0) return propose(b);
+Swap2Choice chooseSwap2(Engine& e, Board& b) {
+    if (b.stoneCount() == 0) return propose(e, b);
     // White is to move after three stones and after five: white's value decides.
-    const SearchResult r = think(b);
+    const SearchResult r = think(e, b);
     Swap2Choice choice;
     if (r.move == NoMove || r.steadyScore < 0) choice.swap = true;
     else choice.stones = {r.move};

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "board/board.h"
+#include "search/engine.h"
 
 namespace quintet {
 
@@ -20,6 +21,6 @@ struct Swap2Choice {
     std::vector<Move> stones;
 };
 
-Swap2Choice chooseSwap2(Board& b);
+Swap2Choice chooseSwap2(Engine& e, Board& b);
 
 }  // namespace quintet

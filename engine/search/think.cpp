@@ -5,22 +5,15 @@
 #include "movegen/generate.h"
 #include "movegen/score_sort.h"
 #include "search/caches.h"
-#include "search/clock.h"
 #include "search/expected_line.h"
+#include "search/helpers.h"
 #include "search/node_search.h"
-#include "search/settings.h"
-#include "search/stop.h"
+#include "search/time_control.h"
 #include "shapes/evaluate.h"
 
 namespace quintet {
 
 namespace {
-
-// The deepening past the cap: as deep as this, and an iteration only started while the request
-// has spent under this share of its budget (depth d + 1 finished in nine of ten cases where
-// depth d had used under 0.3 of it, in half at 0.35 to 0.4).
-constexpr int GreatestDepth = 20;
-constexpr int64_t DeepeningPercent = 35;
 
 // The empty square nearest the centre (the centre itself unless a manager closed it), the first
 // in scan order among equals; NoMove when none is left.
@@ -40,13 +33,9 @@ Move nearestOpenToCentre(const Board& b) {
     return best;
 }
 
-}  // namespace
-std::function<void(const SearchProgress&)> searchProgress;
-
-namespace {
-
 // One move request: what it has reported so far.
 struct Request {
+    Engine& e;
     Board& b;
     uint64_t firstNode;
     size_t bestCount;
@@ -56,32 +45,22 @@ struct Request {
     void report(const MoveList& root, int depth, Move best, int32_t score, bool finished) {
         reported = true;
         lastReported = best;
-        if (!searchProgress) return;
+        if (!e.progress) return;
         SearchProgress p;
         p.depth = depth;
         p.best = best;
         p.score = score;
-        p.nodes = nodesSearched() - firstNode;
-        p.elapsedMs = clockMillis() - turnStartClock;
+        p.nodes = e.nodesSearched() - firstNode;
+        p.elapsedMs = e.clock.elapsed();
         p.finished = finished;
-        p.line = expectedLine(b, best, depth);
+        p.line = expectedLine(e, b, best, depth);
         p.candidates.assign(root.begin(), root.end());
         sortByScore(p.candidates);
         const size_t listed = std::max(ReportedCandidates, bestCount);
         if (p.candidates.size() > listed) p.candidates.resize(listed);
-        searchProgress(p);
+        e.progress(p);
     }
 };
-
-// The search limits of a request, from the saved baseline and the match time left: the threat
-// search cut short under a short match clock, and a turn that leaves time for the moves still to
-// come.
-void adaptSettings(int64_t timeLeft) {
-    Settings& s = EngineSettings;
-    restoreSearchSettings();
-    if (timeLeft <= ShortMatchClockMs) s.threatThreePlies = 4;
-    s.turnBudgetMs = turnBudgetFor(SavedSettings.turnBudgetMs, timeLeft);
-}
 
 // What is known of a move without a search: its proof when the game is decided after it, else
 // the static value of the position it leads to, for the side that plays it.
@@ -111,11 +90,15 @@ private:
 
 }  // namespace
 
-SearchResult think(Board& b, int bestCount) {
-    turnStartClock = clockMillis();
-    searchAborted = false;
-    clearLineMoves();
-    Request request{b, nodesSearched(), static_cast<size_t>(std::max(bestCount, 1))};
+SearchResult think(Engine& e, Board& b, const ThinkOptions& options) {
+    e.clock.requestStart = e.clock.now();
+    e.stop.aborted.store(false, std::memory_order_relaxed);
+    e.stop.deadline = options.deadline;
+    e.lineMoves.clear();
+    const Settings& settings = e.settings;
+    e.request = requestLimits(settings.turnBudgetMs, settings.timeLeftMs);
+    SearchContext& ctx = e.mainContext();
+    Request request{e, b, e.nodesSearched(), static_cast<size_t>(std::max(options.bestCount, 1))};
     SearchResult result;
 
     // The centre of a board without stones, or the open square nearest to it.
@@ -130,7 +113,12 @@ SearchResult think(Board& b, int bestCount) {
 
     // Fresh move lists for this move and the next few, the root candidates, and the limits
     // the time left allows.
-    clearMoveLists(0, stones + 3);
+    std::vector<std::unique_ptr<SearchContext>>& contexts = e.contexts();
+    for (const auto& c : contexts) {
+        c->moveLists.clear(0, stones + 3);
+        c->threatThreePlies = e.request.threatThreePlies;
+        c->threatDepthLimit = ThreatDepthLimit;
+    }
     MoveList root;
     generateRootMoves(b, root);
     // None at all: the mover cannot stop the opponent's five (black whose only block is a
@@ -139,16 +127,17 @@ SearchResult think(Board& b, int bestCount) {
     if (root.empty()) return result;
     Move& out = result.move;
     out = root[0].move;
-    const int64_t timeLeft = EngineSettings.timeLeftMs;
-    adaptSettings(timeLeft);
-    // The deepest iteration: the depth given (INFO max_depth, the bench's), or the usual depth
-    // by the stones on the board and past it while time allows, up to GreatestDepth.
-    const int cap = EngineSettings.depthLimit > 0 ? EngineSettings.depthLimit : usualDepth(stones);
-    const bool timeRuled = EngineSettings.depthLimit == 0;
+    const int64_t timeLeft = settings.timeLeftMs;
+    // The deepest iteration: the depth given (the request's, INFO max_depth, the bench's), or
+    // the usual depth by the stones on the board and past it while time allows, up to
+    // GreatestDepth.
+    const int32_t depthLimit = options.depthLimit > 0 ? options.depthLimit : settings.depthLimit;
+    const int cap = depthLimit > 0 ? depthLimit : usualDepth(stones);
+    const bool timeRuled = depthLimit == 0;
     const int deepest = timeRuled ? std::max(cap, GreatestDepth) : cap;
-    stopAtNode = EngineSettings.nodeLimit > 0
-                     ? request.firstNode + static_cast<uint64_t>(EngineSettings.nodeLimit)
-                     : UINT64_MAX;
+    e.stop.atNode = settings.nodeLimit > 0
+                        ? request.firstNode + static_cast<uint64_t>(settings.nodeLimit)
+                        : UINT64_MAX;
 
     // The root moves proven lost in earlier iterations, best first, ranked after the others.
     MoveList lost;
@@ -180,13 +169,11 @@ SearchResult think(Board& b, int bestCount) {
     // leaves (the root player's threats can take millions of nodes there): it finishes in any
     // turn, so that a reply with time for a search plays a searched move. What it stores serves
     // it alone, since its positions come at other depths in every later iteration.
-    struct LeafThreats {
-        int32_t saved = EngineSettings.leafThreatSearch;
-        ~LeafThreats() { EngineSettings.leafThreatSearch = saved; }
-    } leafThreats;
+    // The other threads search the same root, from their own depths, till the request ends.
+    const HelperThreads helpers(e, b, root, deepest);
     for (int depth = 1; depth <= deepest; ++depth) {
-        EngineSettings.leafThreatSearch = depth == 1 ? 0 : leafThreats.saved;
-        memoryGuard();
+        ctx.leafThreatSearch = depth > 1 && ctx.engine.settings.leafThreats;
+        e.memoryGuard();
         sortByScore(root);
         if (timeLeft <= MatchReserveMs) {
             out = root[0].move;
@@ -201,20 +188,18 @@ SearchResult think(Board& b, int bestCount) {
         }
         // A single move left is played at once, unless the search is reported: then its value
         // is searched like any other's, until it is proven.
-        if (root.size() == 1 && (!searchProgress || (depth > 1 && isProof(root[0].score)))) {
+        if (root.size() == 1 && (!e.progress || (depth > 1 && isProof(root[0].score)))) {
             out = root[0].move;
             return finish();
         }
         // Past the cap, an iteration starts only while what the request has spent is under
         // DeepeningPercent of its budget: each ply costs about twice the time so far, and one
         // started later seldom finishes.
-        if (timeRuled && depth > cap &&
-            (clockMillis() - turnStartClock) * 100 >=
-                EngineSettings.turnBudgetMs * DeepeningPercent)
+        if (timeRuled && !mayStartIteration(depth, cap, e.clock.elapsed(), e.request.budgetMs))
             return finish();
-        // From the cap on, the root keeps its best rootWidth candidates.
-        if (depth >= cap && root.size() > static_cast<size_t>(EngineSettings.rootWidth))
-            root.resize(static_cast<size_t>(EngineSettings.rootWidth));
+        // From the cap on, the root keeps its best RootWidth candidates.
+        if (depth >= cap && root.size() > static_cast<size_t>(RootWidth))
+            root.resize(static_cast<size_t>(RootWidth));
 
         const Move previous = root[0].move;
         out = previous;
@@ -222,21 +207,9 @@ SearchResult think(Board& b, int bestCount) {
         BestValues values(request.bestCount);
         bool stopped = false;
         for (ScoredMove& candidate : root) {
-            if ((stopped = searchStopped())) break;
-            make(b, candidate.move, b.sideToMove);
-            const int32_t bar = values.bar();
-            int32_t v;
-            if (bar == LossScore) {
-                v = -searchNode(b, LossScore, WinScore, depth);
-            } else {
-                // A null window just above the value to beat; a candidate that reaches it is
-                // searched again for its value.
-                v = -searchNode(b, -bar - 1, -bar, depth);
-                if (v > bar && v != WinScore && !searchStopped())
-                    v = -searchNode(b, LossScore, -bar, depth);
-            }
-            unmake(b);
-            if ((stopped = searchStopped())) break;
+            if ((stopped = searchStopped(ctx))) break;
+            const int32_t v = searchRootMove(ctx, b, candidate.move, values.bar(), depth);
+            if ((stopped = searchStopped(ctx))) break;
             candidate.score = v;
             values.add(v);
             if (v > best) {

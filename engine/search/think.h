@@ -1,64 +1,29 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
-#include <vector>
 
 #include "board/board.h"
+#include "search/engine.h"
+#include "search/report.h"
 
 namespace quintet {
 
-// What a move request found: the move to play (board coordinates; NoMove when no square is
-// left), the deepest iteration that finished (0 when none did), the move's value for the side
-// to move as far as it is known, and the root moves of the last finished iteration ranked by
-// the values it gave them, best first (the first `bestCount` of them exact, the others bounds
-// from above).
-// Values swing with the parity of the depth (the side that moves last gains), so steadyScore
-// is the mean of the last two finished iterations' values (the score itself when fewer than two
-// finished or either is a proof).
-struct SearchResult {
-    Move move = NoMove;
-    int depth = 0;
-    int32_t score = 0;
-    int32_t steadyScore = 0;
-    std::vector<ScoredMove> ranked;
+// How a request searches beyond what the manager set: bestCount root moves get values searched
+// for them, not bounds (INFO show_detail 2 reports them; yxnbest asks for more than one); a
+// depth of its own instead of the settings' (0: the settings' INFO max_depth, or the usual
+// rule), and a clock reading at which it stops whatever its budget (a caller that shares one
+// turn among several searches).
+struct ThinkOptions {
+    int bestCount = 1;
+    int32_t depthLimit = 0;
+    int64_t deadline = INT64_MAX;
 };
 
-// Chooses the engine's move for the side to move: the centre on an empty board, else the best
-// move of an iterative-deepening search within the time budget. bestCount root moves get
-// values searched for them, not bounds (INFO show_detail 2 reports them; yxnbest asks for
-// more than one). The board is left as it was found.
-SearchResult think(Board& board, int bestCount = 1);
-
-// The usual depth of a request with this many stones on the board (deeper while time allows):
-// 9 with five stones or fewer, 8 with fifteen or fewer, else 9.
-constexpr int usualDepth(int stones) { return stones <= 5 ? 9 : stones <= 15 ? 8 : 9; }
-
-// Where a request stands after a finished deepening iteration (or when a root move proves a
-// win and ends it early): the iteration's depth, its best move (board coordinates) and score,
-// the nodes searched and the milliseconds spent since the request began. When a stop cuts an
-// iteration short after a candidate beat the last iteration's move, one more report names that
-// candidate, with finished false: the move played is always the one last reported. A move
-// chosen without a finished iteration (a single forced move, no time left) is reported at depth
-// 0 with its static value, or a win when it wins at once.
-// A report carries the line of play the search expects (best first, read from the caches)
-// and the best few root moves with the values this iteration gave them (the first bestCount
-// exact, the others bounds from above), best first.
-struct SearchProgress {
-    int depth = 0;
-    Move best = NoMove;
-    int32_t score = 0;
-    uint64_t nodes = 0;
-    int64_t elapsedMs = 0;
-    bool finished = true;
-    std::vector<Move> line;
-    std::vector<ScoredMove> candidates;
-};
-
-// Root moves a report lists at least.
-inline constexpr size_t ReportedCandidates = 5;
-
-// Called with each SearchProgress when set; empty by default, and then nothing is reported.
-extern std::function<void(const SearchProgress&)> searchProgress;
+// Chooses the engine's move for the side to move: the centre on a board without stones (or the
+// open square nearest it), else the best move of an iterative-deepening search within the time
+// budget, in as many threads as the settings ask for (the main thread decides, the others search
+// the same root and share the transposition table). Reports through engine.progress. The board
+// is left as it was found.
+SearchResult think(Engine& engine, Board& board, const ThinkOptions& options = {});
 
 }  // namespace quintet

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "board/types.h"
-#include "search/think.h"
+#include "search/report.h"
 
 namespace quintet {
 

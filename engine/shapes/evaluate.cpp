@@ -130,7 +130,7 @@ void evaluationFeatures(Board& b, EvalFeatures& f) {
 int32_t evaluate(Board& b) {
     EvalFeatures f;
     evaluationFeatures(b, f);
-    const EvalTable& t = evalTableFor(activeRule(), b.sideToMove);
+    const EvalTable& t = evalTableFor(b.rule, b.sideToMove);
     int32_t score = t.threatPairs[f.threatPair];
     for (int k = 0; k < TalliedKinds; ++k)
         score += t.mine[k] * f.mine[k] + t.theirs[k] * f.theirs[k];

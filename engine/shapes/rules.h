@@ -6,15 +6,14 @@
 
 namespace quintet {
 
-// The rules a game is played by, as INFO rule names them. They differ in what a run of stones
-// wins (and, in renju, in the moves black may not make):
+// The rules (Rule, board/types.h) differ in what a run of stones wins (and, in renju, in the
+// moves black may not make):
 // - Freestyle: five or more in a row.
 // - Standard: exactly five, for both players; six or more is an ordinary stone.
 // - Caro: five, unless the opponent's stones block both of its ends (the edge is no block); six
 //   or more whatever blocks them.
 // - CaroExact: exactly five, unless blocked at both ends.
 // - Renju: black (the first player) exactly five, white five or more.
-enum class Rule : uint8_t { Freestyle, Standard, Caro, CaroExact, Renju };
 
 // INFO rule's value is a bit set (1 exactly five, 2 the continuous game of the old protocol, 4
 // renju, 8 caro). One board GUI family sends 2 for renju, and no manager sends it for anything
@@ -38,11 +37,5 @@ constexpr bool runWins(Rule rule, Player player, int length, bool bothEndsBlocke
     }
     return false;
 }
-
-// The rule of the games the engine plays now (freestyle at start-up), and the square shape
-// table that goes with it; the board must be built again after a change.
-extern Rule CurrentRule;
-inline Rule activeRule() { return CurrentRule; }
-void setRule(Rule rule);
 
 }  // namespace quintet

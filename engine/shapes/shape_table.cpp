@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -14,7 +15,6 @@ namespace quintet {
 
 uint8_t ShapeTable[ShapeTableSize];
 alignas(LargePageAlignment) uint16_t SquareShapeTable[SquareShapeTableSize];
-const uint16_t* ActiveSquareShapes = SquareShapeTable;
 int32_t HalfReverseTable[HalfReverseTableSize];
 int32_t WindowKindTable[WindowKindTableSize];
 
@@ -425,9 +425,10 @@ ShapeKind windowKindUnderRule(int windowIndex, WindowEnd first, WindowEnd last, 
 const uint16_t* squareShapeTableFor(Rule rule) {
     if (rule == Rule::Freestyle) return SquareShapeTable;
     static std::vector<uint16_t> tables[5];
-    std::vector<uint16_t>& table = tables[static_cast<size_t>(rule)];
-    if (table.empty()) table = buildRuleTable(rule);
-    return table.data();
+    static std::once_flag built[5];
+    const size_t r = static_cast<size_t>(rule);
+    std::call_once(built[r], [&] { tables[r] = buildRuleTable(rule); });
+    return tables[r].data();
 }
 
 }  // namespace quintet

@@ -30,15 +30,10 @@ extern int32_t WindowKindTable[WindowKindTableSize];
 inline constexpr int SquareShapeTableSize = 1 << 20;
 extern uint16_t SquareShapeTable[SquareShapeTableSize];  // on large pages where the system has them
 
-enum class Rule : uint8_t;
-
-// The square shape table the board reads: SquareShapeTable under freestyle, the rule's own
-// under another rule (setRule changes it).
-extern const uint16_t* ActiveSquareShapes;
-
-// The square shape table of a rule, built the first time it is asked for. Freestyle's is
-// SquareShapeTable; the others classify each window by the rule's own test of a winning run,
-// knowing what stopped the window at each end (an opponent's stone, the edge, or neither).
+// The square shape table of a rule, built the first time it is asked for (by one thread at a
+// time; once built it is only read). Freestyle's is SquareShapeTable; the others classify each
+// window by the rule's own test of a winning run, knowing what stopped the window at each end
+// (an opponent's stone, the edge, or neither).
 const uint16_t* squareShapeTableFor(Rule rule);
 
 // The kind of a window under a rule for a player: the classification rule with the rule's

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/board.h"
+#include "search/engine.h"
 
 namespace quintet {
 
@@ -8,14 +9,8 @@ namespace quintet {
 // defender must answer, every listed answer, and so on, until a position the game-state test
 // judges decided or a cached proof. Proofs are shared with the node search through the
 // transposition table. The board comes back as it was, except for the tally corrections the
-// generators made, which stay with their positions.
-bool threatSearch(Board& b);
-
-// One node: answers whether the attacker wins from here. At an attacker node the side to move
-// is the attacker, at a defender node the defender.
-bool threatSearchNode(Board& b, bool attackerToMove);
-
-// Nodes visited since the counter was last reset (for the bench signature).
-extern uint64_t threatNodeCount;
+// generators made, which stay with their positions. The attacker plays threes in its first
+// ctx.threatThreePlies plies and fours only after them, up to ctx.threatDepthLimit plies.
+bool threatSearch(SearchContext& ctx, Board& b);
 
 }  // namespace quintet
