@@ -113,6 +113,7 @@ TEST_F(CommandLoopTest, FailedStartResetsButKeepsTheSize) {
 TEST_F(CommandLoopTest, ANewBoardSizeStartsWithEmptyCaches) {
     const std::string stones = "BOARD\n7,7,2\n8,8,1\n9,7,2\n8,6,1\n7,9,2\nDONE\n";
     settings().depthLimit = 4;
+    settings().turnBudgetMs = budgetOfTurn(60000);  // the depth, not the clock, ends each search
     readCachesAsResident(engine());
     send("START 15\n");
     const uint64_t first = searchNodeCount();

@@ -134,7 +134,7 @@ public:
         for (size_t i = 0; i < std::size(segments_); ++i) {
             const Guard guard(*this, i);
             Segment& s = segments_[i];
-            blocks_->giveBack(s.slots, (s.mask + 1) * sizeof(Slot));
+            blocks_->giveBack(s.slots, static_cast<size_t>(s.mask + 1) * sizeof(Slot));
             s = Segment{};
             if (i == 0) hasZeroKey_ = false;
         }
@@ -195,7 +195,8 @@ private:
 
     void grow(Segment& s) {
         const uint64_t capacity = s.slots ? (s.mask + 1) * 2 : InitialCapacity;
-        auto* slots = static_cast<Slot*>(blocks_->take(capacity * sizeof(Slot)));
+        auto* slots =
+            static_cast<Slot*>(blocks_->take(static_cast<size_t>(capacity) * sizeof(Slot)));
         if (!slots) return;
         const uint64_t mask = capacity - 1;
         if (s.slots) {
@@ -206,7 +207,7 @@ private:
                 while (slots[j].key != 0) j = (j + 1) & mask;
                 slots[j] = old;
             }
-            blocks_->giveBack(s.slots, (s.mask + 1) * sizeof(Slot));
+            blocks_->giveBack(s.slots, static_cast<size_t>(s.mask + 1) * sizeof(Slot));
         }
         s.slots = slots;
         s.mask = mask;

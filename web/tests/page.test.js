@@ -974,9 +974,10 @@ test('records: every form is read, a bad one named, each export read back, a .ps
   assert.deepEqual(errors, []);
 });
 
-// White ignores black's open three (a5) and black wins with an open four: the review marks a
-// blunder of white's where the forced win was let through.
-const blundered = 'h8 a1 i8 a3 j8 a5 k8 a7 l8';
+// White answers black's first stones beside them, then ignores black's open three (a1) and
+// black wins with an open four: the review marks the blunder of white's that let the forced
+// win through, and nothing else (white's moves before it leave black no forced win).
+const blundered = 'h8 h9 i8 i9 j8 a1 k8 a3 l8';
 
 test('a review marks the move that let a forced win through, draws the graph, and a click there goes to it', async () => {
   await openGame(`size=15&moves=${blundered.split(' ').join('.')}&you=black`);
@@ -994,7 +995,7 @@ test('a review marks the move that let a forced win through, draws the graph, an
     .locator('#moves button.blunder')
     .evaluateAll((b) => b.map((x) => x.getAttribute('aria-label')));
   assert.equal(marked.length, 1);
-  assert.match(marked[0], /^Move [46], white a[35], blunder$/);
+  assert.match(marked[0], /^Move 6, white a1, blunder$/);
   const move = Number(/^Move (\d+)/.exec(marked[0])[1]);
   // The graph's mark of that move, clicked, shows the position before... the move itself.
   const dot = page.locator(`#graph .blunder[data-move="${move}"]`);
