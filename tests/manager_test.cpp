@@ -14,16 +14,17 @@ using namespace quintet;
 
 namespace {
 
-// Every reply a legal move in time (the manager's tolerance included), and a five at the end;
-// under match time pressure, where both sides end up answering unsearched, a full board or a
-// loss on time may end the game instead.
+// Every reply a legal move in time (the manager's tolerance included), and a five or a full
+// board (a draw: two engines of one build defend alike) at the end; under match time pressure,
+// where both sides end up answering unsearched, a loss on time may end the game instead.
 void expectSoundGame(const GameResult& game, const MatchRules& rules, int minimumMoves,
                      bool timePressure = false) {
     EXPECT_EQ(game.error, "");
     if (timePressure) {
         EXPECT_TRUE(game.five || game.full || game.onTime) << game.moves << " moves";
     } else {
-        EXPECT_TRUE(game.five) << "the game ended without a five after " << game.moves << " moves";
+        EXPECT_TRUE(game.five || game.full)
+            << "the game ended without a five or a full board after " << game.moves << " moves";
     }
     EXPECT_GE(game.moves, minimumMoves);
     for (size_t i = 0; i < game.replies.size(); ++i)
