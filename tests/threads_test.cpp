@@ -7,7 +7,6 @@
 #include "board_fixture.h"
 #include "engine_fixture.h"
 #include "positions.h"
-#include "search/helpers.h"
 #include "search/think.h"
 
 using namespace quintet;
@@ -31,7 +30,7 @@ TEST(Threads, ACopyOfTheBoardIsTheSamePosition) {
         make(*b, m, b->sideToMove);
     make(*b, at(6, 6), 2);  // a stone out of turn: the side to move is no longer the parity's
     setSideToMove(*b, 2);
-    const auto copy = copyOf(*b);
+    const auto copy = copyOf(*b, b->rule);
     EXPECT_EQ(copy->hash, b->hash);
     EXPECT_EQ(copy->sideToMove, b->sideToMove);
     EXPECT_EQ(copy->rule, Rule::Renju);

@@ -1,5 +1,6 @@
 #include "board/board.h"
 
+#include <memory>
 #include <utility>
 
 #include "board/assert.h"
@@ -320,6 +321,17 @@ void unmake(Board& b) {
 void reset(Board& b) {
     while (!b.moveHistory.empty()) unmake(b);
     setSideToMove(b, 1);
+}
+
+std::unique_ptr<Board> copyOf(const Board& b, Rule rule) {
+    auto copy = std::make_unique<Board>(b.size, rule);
+    setBlockedSquares(*copy, b.blocked);
+    for (const HistoryEntry& e : b.moveHistory) {
+        setSideToMove(*copy, e.player);
+        make(*copy, e.move, e.player);
+    }
+    setSideToMove(*copy, b.sideToMove);
+    return copy;
 }
 
 void setSideToMove(Board& b, Player p) {

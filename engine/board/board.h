@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "board/types.h"
@@ -160,6 +161,11 @@ void updateShapes(Board& b);
 void unmake(Board& b);
 // Removes every stone, newest first; player 1 is to move.
 void reset(Board& b);
+
+// A board with the same stones (each its owner's, in the order played), closed squares and side
+// to move, under the given rule (the same rule: a copy for a search thread; another: the board
+// built again with that rule's shapes).
+std::unique_ptr<Board> copyOf(const Board& b, Rule rule);
 // Gives the move to player p, whatever the number of stones says: a position set up from a list
 // whose stones do not alternate (a continuous game, where a finished line's stones have left
 // the board). make and unmake keep the side it gives; the hash tells the two sides apart.

@@ -18,15 +18,7 @@ bool Game::resize(int32_t n) {
 
 bool Game::setRule(Rule rule) {
     if (rule == board_->rule) return false;
-    const Board& old = *board_;
-    auto rebuilt = std::make_unique<Board>(old.size, rule);
-    setBlockedSquares(*rebuilt, old.blocked);
-    for (const HistoryEntry& e : old.moveHistory) {
-        setSideToMove(*rebuilt, e.player);
-        make(*rebuilt, e.move, e.player);
-    }
-    setSideToMove(*rebuilt, old.sideToMove);
-    board_ = std::move(rebuilt);
+    board_ = copyOf(*board_, rule);
     return true;
 }
 

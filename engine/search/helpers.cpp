@@ -7,17 +7,6 @@
 
 namespace quintet {
 
-std::unique_ptr<Board> copyOf(const Board& b) {
-    auto copy = std::make_unique<Board>(b.size, b.rule);
-    setBlockedSquares(*copy, b.blocked);
-    for (const HistoryEntry& e : b.moveHistory) {
-        setSideToMove(*copy, e.player);
-        make(*copy, e.move, e.player);
-    }
-    setSideToMove(*copy, b.sideToMove);
-    return copy;
-}
-
 namespace {
 
 // One helper: iterative deepening over the root from depth first, each iteration's moves in the
@@ -47,7 +36,7 @@ HelperThreads::HelperThreads(Engine& e, const Board& b, const MoveList& root, in
     : engine_(e) {
     std::vector<std::unique_ptr<SearchContext>>& contexts = e.contexts();
     for (size_t i = 1; i < contexts.size(); ++i) {
-        boards_.push_back(copyOf(b));
+        boards_.push_back(copyOf(b, b.rule));
         SearchContext& ctx = *contexts[i];
         Board& board = *boards_.back();
         // Half of the helpers a ply ahead of the main thread, the root turned by each.

@@ -28,7 +28,4 @@ private:
     std::vector<std::thread> threads_;
 };
 
-// A board with the same stones (each its owner's), closed squares, rule and side to move.
-std::unique_ptr<Board> copyOf(const Board& b);
-
 }  // namespace quintet
