@@ -14,6 +14,8 @@ using namespace quintet;
 
 namespace {
 
+constexpr int FreshProcessOkMs = 15000;
+
 // Every reply a legal move in time (the manager's tolerance included), and a five or a full
 // board (a draw: two engines of one build defend alike) at the end; under match time pressure,
 // where both sides end up answering unsearched, a loss on time may end the game instead.
@@ -69,14 +71,17 @@ TEST(ManagerGames, RunnerReusesTheProcesses) {
 }
 
 // The official manager: a fresh process per game, CR LF line ends, no ABOUT or BEGIN, and an
-// empty BOARD block for the first move of the game.
+// empty BOARD block for the first move of the game. It sets no time for the OK (a process's
+// start-up runs on its first move's clock), so a slow process start is waited for.
 TEST(ManagerGames, OfficialManagerStartsFreshProcesses) {
     for (int size : {20, 15}) {
         EngineProcess a(engineCommand(), true), b(opponentCommand(), true);
         ASSERT_TRUE(a.started() && b.started());
         const MatchRules rules = matchRules(size, 300, 120000);
-        ASSERT_TRUE(startGame(a, rules)) << "no OK on " << size << " x " << size;
-        ASSERT_TRUE(startGame(b, rules)) << "no OK on " << size << " x " << size;
+        ASSERT_TRUE(startGame(a, rules, "", FreshProcessOkMs))
+            << "no OK on " << size << " x " << size;
+        ASSERT_TRUE(startGame(b, rules, "", FreshProcessOkMs))
+            << "no OK on " << size << " x " << size;
         EngineProcess* order[2] = {&a, &b};
         expectSoundGame(playGame(order, rules, {}, true), rules, 9);
         for (EngineProcess* e : {&a, &b}) {

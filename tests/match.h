@@ -303,9 +303,10 @@ inline std::optional<Square> parseMove(const std::string& reply) {
 
 // START and the INFO lines of a game, as the runners send them, then `extra` (INFO lines of
 // this engine's own, as "KEY VALUE,KEY VALUE"). False without an "OK".
-inline bool startGame(EngineProcess& e, const MatchRules& rules, const std::string& extra = "") {
+inline bool startGame(EngineProcess& e, const MatchRules& rules, const std::string& extra = "",
+                      int okWaitMs = 3000) {
     e.send("START " + std::to_string(rules.boardSize));
-    const std::optional<std::string> ok = e.readLine(3000);
+    const std::optional<std::string> ok = e.readLine(okWaitMs);
     if (!ok || *ok != "OK") return false;
     e.send("INFO rule " + std::to_string(rules.rule));
     e.send("INFO timeout_turn " + std::to_string(rules.turnMs));

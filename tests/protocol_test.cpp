@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 #include <set>
 #include <sstream>
@@ -57,6 +58,15 @@ protected:
 };
 
 using Lines = std::vector<std::string>;
+
+// The text report and the replies, without the live display's MESSAGE REALTIME lines (which
+// INFO show_detail 1 writes too).
+Lines textReport(const Lines& lines) {
+    Lines text;
+    for (const std::string& l : lines)
+        if (l.rfind("MESSAGE REALTIME ", 0) != 0) text.push_back(l);
+    return text;
+}
 
 }  // namespace
 
@@ -403,6 +413,18 @@ TEST_F(CommandLoopTest, InfoKeys) {
         EXPECT_EQ(settings().matchTimeoutMs, c.matchTimeout) << c.input;
         EXPECT_EQ(settings().timeLeftMs, c.timeLeft) << c.input;
     }
+    // The increment: milliseconds the clock gains a move, none when negative, at most a day.
+    const struct {
+        const char* input;
+        int64_t increment;
+    } increments[] = {{"INFO time_increment 3000", 3000},
+                      {"INFO time_increment -5", 0},
+                      {"INFO time_increment 9000000000000", 86400000}};
+    for (const auto& c : increments) {
+        session = ProtocolSession{};
+        EXPECT_EQ(send(c.input), Lines{}) << c.input;
+        EXPECT_EQ(settings().incrementMs, c.increment) << c.input;
+    }
 }
 
 TEST_F(CommandLoopTest, LargeBoardsPastFourHundredStones) {
@@ -611,7 +633,7 @@ TEST_F(CommandLoopTest, ShowDetailReportsEachIterationBeforeTheMove) {
     const Lines quiet = send("BOARD\n8,7,1\n7,7,2\nDONE\n");
     ASSERT_EQ(quiet.size(), 1u) << "silent by default";
 
-    const Lines detailed = send("INFO show_detail 1\nBOARD\n8,7,1\n7,7,2\nDONE\n");
+    const Lines detailed = textReport(send("INFO show_detail 1\nBOARD\n8,7,1\n7,7,2\nDONE\n"));
     ASSERT_EQ(detailed.size(), 5u) << "depths 1 to 4, then the move";
     int64_t lastNodes = 0;
     for (int i = 0; i < 4; ++i) {
@@ -641,8 +663,8 @@ TEST_F(CommandLoopTest, ShowDetailReportsEachIterationBeforeTheMove) {
 TEST_F(CommandLoopTest, ShowDetailCallsAProvenWinAWin) {
     // x to move can make two open threes at once at (7,7).
     send("START 15\nINFO timeout_turn 60000\nINFO show_detail 1\n");
-    const Lines lines =
-        send("BOARD\n5,7,1\n0,14,2\n6,7,1\n14,14,2\n7,5,1\n14,0,2\n7,6,1\n0,0,2\nDONE\n");
+    const Lines lines = textReport(
+        send("BOARD\n5,7,1\n0,14,2\n6,7,1\n14,14,2\n7,5,1\n14,0,2\n7,6,1\n0,0,2\nDONE\n"));
     ASSERT_GE(lines.size(), 2u);
     EXPECT_NE(lines[lines.size() - 2].find(" score win "), std::string::npos)
         << lines[lines.size() - 2];
@@ -678,7 +700,7 @@ TEST_F(CommandLoopTest, ReportLinesCarryALegalLineOfPlay) {
     send("START 15\nINFO timeout_turn 60000\nINFO show_detail 1\nINFO max_depth 6\n");
     size_t longest = 0;
     for (const std::string& block : blocks) {
-        const Lines lines = send("BOARD\n" + block + "DONE\n");
+        const Lines lines = textReport(send("BOARD\n" + block + "DONE\n"));
         ASSERT_GE(lines.size(), 2u) << block;
         std::set<std::pair<int, int>> taken;
         std::istringstream stones(block);
@@ -747,7 +769,8 @@ TEST_F(CommandLoopTest, MaxDepthAndMaxNodeLimitTheSearch) {
     engine().clearCaches();
     const Lines limited = send("INFO max_depth 0\nINFO max_node 50000\n" + position);
     EXPECT_LE(nodes(limited), 50000);
-    auto withoutTimes = [](Lines lines) {
+    auto withoutTimes = [](const Lines& report) {
+        Lines lines = textReport(report);  // the live display's lines follow the clock
         for (std::string& l : lines)
             if (const size_t t = l.find(" time "); t != std::string::npos)
                 l.erase(t, l.find(" pv") - t);
@@ -924,6 +947,68 @@ TEST_F(CommandLoopTest, HashSizeAndMaxMemoryBoundTheCaches) {
     }
 }
 
+// With show_detail 1 a board GUI draws the search: REFRESH as each iteration starts, POS and
+// DONE around a root move's search (each DONE after its POS, on an empty square), LOSE for a
+// root move proven lost, and with each report BEST, VAL and PV; the last BEST is the move
+// played. 2 is the text report alone; 3 both.
+TEST_F(CommandLoopTest, TheLiveDisplayDrawsTheSearch) {
+    // The opponent has an open three on row 7: every move but a block loses.
+    const std::string position = "BOARD\n0,0,1\n6,7,2\n14,0,1\n7,7,2\n0,14,1\n8,7,2\nDONE\n";
+    send("START 15\nINFO timeout_turn 60000\nINFO max_depth 4\nINFO show_detail 1\n");
+    const Lines lines = send(position);
+    ASSERT_FALSE(lines.empty());
+    const std::string played = lines.back();
+    ASSERT_TRUE(isMoveReply(played, 15)) << played;
+    const std::set<std::string> stones = {"6,7", "0,0", "7,7", "14,0", "8,7", "0,14"};
+    int refreshes = 0, reports = 0, losses = 0;
+    std::string best, started;
+    for (const std::string& l : lines) {
+        if (l.rfind("MESSAGE depth ", 0) == 0) ++reports;
+        if (l.rfind("MESSAGE REALTIME ", 0) != 0) continue;
+        std::istringstream words(l.substr(17));
+        std::string kind, what;
+        words >> kind >> what;
+        if (kind == "REFRESH") {
+            ++refreshes;
+            continue;
+        }
+        if (kind == "VAL") {
+            EXPECT_EQ(std::to_string(std::stoi(what)), what) << l;
+            continue;
+        }
+        if (kind == "PV") {
+            EXPECT_EQ(what, best) << "the line starts with the best move: " << l;
+            continue;
+        }
+        ASSERT_TRUE(isMoveReply(what, 15)) << l;
+        EXPECT_EQ(stones.count(what), 0u) << "an empty square: " << l;
+        if (kind == "POS") started = what;
+        else if (kind == "DONE") EXPECT_EQ(what, started) << l;
+        else if (kind == "LOSE") ++losses;
+        else if (kind == "BEST") best = what;
+        else ADD_FAILURE() << l;
+    }
+    EXPECT_EQ(refreshes, 4) << "one per iteration";
+    EXPECT_EQ(reports, 4);
+    EXPECT_GT(losses, 0) << "moves that leave the open three lose";
+    EXPECT_EQ(best, played) << "the last BEST is the move played";
+
+    const struct {
+        int detail;
+        bool live, candidates;
+    } values[] = {{2, false, true}, {3, true, true}, {0, false, false}};
+    for (const auto& v : values) {
+        const Lines r = send("INFO show_detail " + std::to_string(v.detail) + "\n" + position);
+        bool live = false, candidates = false;
+        for (const std::string& l : r) {
+            live |= l.rfind("MESSAGE REALTIME ", 0) == 0;
+            candidates |= l.rfind("MESSAGE candidates ", 0) == 0;
+        }
+        EXPECT_EQ(live, v.live) << v.detail;
+        EXPECT_EQ(candidates, v.candidates) << v.detail;
+    }
+}
+
 // A single forced move is reported too, at depth 0: a five is a win, a block its static value.
 // A single forced move is played at once, without a search; when the search is reported it is
 // searched for its value like any other move, and its line names it once.
@@ -938,12 +1023,12 @@ TEST_F(CommandLoopTest, AForcedMoveIsSearchedWhenReported) {
     EXPECT_EQ(searchNodeCount(), before) << "no search without a report";
 
     send("INFO show_detail 1\n");
-    Lines r = send(win);
+    Lines r = textReport(send(win));
     ASSERT_EQ(r.size(), 2u);
     EXPECT_EQ(r[0].substr(0, 37), "MESSAGE depth 1 move 7,7 score win no");
     EXPECT_EQ(r[0].substr(r[0].find(" pv")), " pv 7,7");
     EXPECT_EQ(r[1], "7,7");
-    r = send(block);
+    r = textReport(send(block));
     ASSERT_GE(r.size(), 2u);
     EXPECT_EQ(r.back(), "7,7") << "the block";
     for (size_t i = 0; i + 1 < r.size(); ++i) {
@@ -1103,6 +1188,96 @@ TEST_F(CommandLoopTest, Swap2ChoosesByTheSearchValues) {
     }
 }
 
+// After three stones an opening the engine judges balanced (white's value within the margin of
+// even) gets two stones, white's fourth and a black fifth, so that the opponent chooses its
+// colour; one a little better for white keeps white with the fourth alone. A fixed depth makes
+// the values the machine's load cannot change.
+TEST_F(CommandLoopTest, Swap2PlacesTwoStonesInABalancedOpening) {
+    send("START 15\nINFO timeout_turn 10000\nINFO max_depth 6\n");
+    const struct {
+        const char* stones;
+        size_t placed;
+    } cases[] = {
+        {"7,7\n8,8\n10,10\n", 2},  // white's value after depths 5 and 6: -136 and 120
+        {"7,7\n8,8\n11,11\n", 1},  // 46 and 291: white keeps its colour
+    };
+    for (const auto& c : cases) {
+        engine().clearCaches();
+        const Lines r = send(std::string("SWAP2BOARD\n") + c.stones + "DONE\n");
+        ASSERT_EQ(r.size(), 1u) << c.stones;
+        const std::vector<Move> placed = squaresOf(r[0]);
+        ASSERT_EQ(placed.size(), c.placed) << r[0];
+        ASSERT_EQ(board().stoneCount(), static_cast<int>(3 + c.placed));
+        for (size_t i = 0; i < placed.size(); ++i) {
+            const auto& record = board().moveHistory[3 + i];
+            EXPECT_TRUE(record.move == placed[i]);
+            EXPECT_EQ(record.player, i == 0 ? 2 : 1) << "white's fourth, then black's fifth";
+        }
+        EXPECT_EQ(checkBoard(board()), "");
+    }
+}
+
+// A board GUI's swap2, a step at a time after its yxboard block: the three opening stones,
+// then the choice after three stones (take black, keep white, or two more stones), then after
+// five (take black or keep white), in MESSAGE lines with squares as "x y"; the position stays
+// as the block set it.
+TEST_F(CommandLoopTest, TheBoardGuisSwap2Steps) {
+    send("START 15\nINFO timeout_turn 10000\nINFO max_depth 6\n");
+    Lines r = send("yxboard\ndone\nyxswap2step1\n");
+    ASSERT_EQ(r.size(), 3u);
+    std::set<std::pair<int, int>> proposed;
+    for (size_t i = 0; i < r.size(); ++i) {
+        std::istringstream words(r[i]);
+        std::string message, swap2, name;
+        int x = -1, y = -1;
+        words >> message >> swap2 >> name >> x >> y;
+        EXPECT_EQ(message + " " + swap2 + " " + name, "MESSAGE SWAP2 MOVE" + std::to_string(i + 1))
+            << r[i];
+        EXPECT_TRUE(std::abs(x - 7) <= 2 && std::abs(y - 7) <= 2) << r[i];
+        proposed.emplace(x, y);
+    }
+    EXPECT_EQ(proposed.size(), 3u);
+    EXPECT_EQ(board().stoneCount(), 0);
+
+    const struct {
+        const char* block;
+        const char* step;
+        const char* reply;  // the first line; "MOVE4" for two stones
+    } cases[] = {
+        {"7,7,1\n0,0,2\n7,8,1\n", "yxswap2step2", "MESSAGE SWAP2 SWAP1 YES"},
+        {"0,0,1\n7,7,2\n14,14,1\n", "yxswap2step2", "MESSAGE SWAP2 SWAP1 NO"},
+        {"7,7,1\n8,8,2\n10,10,1\n", "yxswap2step2", "MOVE4"},
+        {"7,7,1\n0,0,2\n7,8,1\n14,14,2\n7,9,1\n", "yxswap2step3", "MESSAGE SWAP2 SWAP2 YES"},
+        {"0,0,1\n7,7,2\n14,0,1\n7,8,2\n0,14,1\n", "yxswap2step3", "MESSAGE SWAP2 SWAP2 NO"},
+        {"7,7,1\n", "yxswap2step2", "ERROR swap2 step 2 takes 3 stones, not 1"},
+        {"7,7,1\n8,8,2\n10,10,1\n", "yxswap2step1", "ERROR swap2 step 1 takes 0 stones, not 3"},
+    };
+    for (const auto& c : cases) {
+        engine().clearCaches();
+        r = send(std::string("yxboard\n") + c.block + "done\n" + c.step + "\n");
+        ASSERT_FALSE(r.empty()) << c.block;
+        const int stones =
+            static_cast<int>(std::count(c.block, c.block + std::strlen(c.block), '\n'));
+        EXPECT_EQ(board().stoneCount(), stones) << "the position stays: " << c.block;
+        if (std::string(c.reply) != "MOVE4") {
+            EXPECT_EQ(r, Lines{c.reply}) << c.block;
+            continue;
+        }
+        ASSERT_EQ(r.size(), 2u) << c.block;
+        std::set<std::string> squares;
+        for (size_t i = 0; i < 2; ++i) {
+            const std::string prefix = "MESSAGE SWAP2 MOVE" + std::to_string(4 + i) + " ";
+            ASSERT_EQ(r[i].rfind(prefix, 0), 0u) << r[i];
+            std::istringstream words(r[i].substr(prefix.size()));
+            int x = -1, y = -1;
+            words >> x >> y;
+            EXPECT_EQ(square(x, y), Empty) << r[i];
+            squares.insert(r[i].substr(prefix.size()));
+        }
+        EXPECT_EQ(squares.size(), 2u);
+    }
+}
+
 namespace {
 
 // A poll that hands the session each piece at the poll call given with it, and reports the
@@ -1172,6 +1347,53 @@ TEST_F(CommandLoopTest, InputThatArrivesWhileThinking) {
             EXPECT_EQ(session.ended(), c.ended) << where;
             EXPECT_EQ(checkBoard(board()), "") << where;
         }
+}
+
+// INFO pondering 1: after its move the engine searches on the opponent's time until a command
+// comes, which then runs as usual (END ends the session at once); off, as by default, it waits
+// without searching.
+TEST_F(CommandLoopTest, PonderingSearchesOnTheOpponentsTimeUntilACommandComes) {
+    for (const bool pondering : {false, true}) {
+        const std::string where = pondering ? "pondering" : "not pondering";
+        session = ProtocolSession{};
+        send("START 15\nINFO timeout_turn 300\nINFO pondering " +
+             std::string(pondering ? "1" : "0") + "\n");
+        uint64_t atFirstMove = 0, atTurn = 0;
+        Lines replies;
+        session.setReplySink([&](std::string_view line) {
+            replies.emplace_back(line);
+            if (replies.size() == 1) atFirstMove = searchNodeCount();
+        });
+        // The opponent's move comes at the 40th look at the input (the engine's own move takes
+        // about 16 of them), END at the 70th.
+        int calls = 0;
+        session.setInputPoll([&](char* buffer, size_t, bool&) -> size_t {
+            ++calls;
+            std::string piece;
+            if (calls == 40) {
+                atTurn = searchNodeCount();
+                piece = "TURN 8,6\n";
+            } else if (calls == 70) {
+                piece = "END\n";
+            }
+            std::copy(piece.begin(), piece.end(), buffer);
+            return piece.size();
+        });
+        session.feed("BOARD\n7,7,2\n8,8,1\n9,7,2\nDONE\n");
+        if (!pondering) {
+            EXPECT_EQ(replies.size(), 1u);
+            EXPECT_EQ(searchNodeCount(), atFirstMove) << "no search after the move";
+            EXPECT_FALSE(session.ended());
+            continue;
+        }
+        ASSERT_EQ(replies.size(), 2u) << where;
+        EXPECT_TRUE(isMoveReply(replies[0], 15)) << replies[0];
+        EXPECT_TRUE(isMoveReply(replies[1], 15))
+            << "the opponent's move is answered: " << replies[1];
+        EXPECT_GT(atTurn, atFirstMove) << "a search between the move and the next command";
+        EXPECT_TRUE(session.ended()) << "END while pondering";
+        EXPECT_EQ(board().stoneCount(), 0) << "END empties the board";
+    }
 }
 
 // INFO thread_num: as many search threads as asked, up to the machine's processors; 0 or less,

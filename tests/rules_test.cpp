@@ -90,9 +90,22 @@ TEST(Rules, TheInfoValueIsABitSet) {
         int32_t value;
         Rule rule;
     } cases[] = {
-        {0, Rule::Freestyle}, {1, Rule::Standard},   {2, Rule::Renju},      {4, Rule::Renju},
-        {5, Rule::Renju},     {6, Rule::Renju},      {8, Rule::Caro},       {9, Rule::CaroExact},
-        {12, Rule::Renju},    {16, Rule::Freestyle}, {-1, Rule::Freestyle},
+        {0, Rule::Freestyle},
+        {1, Rule::Standard},
+        {2, Rule::Renju},
+        {4, Rule::Renju},
+        {5, Rule::Renju},
+        {6, Rule::Renju},
+        {8, Rule::Caro},
+        {9, Rule::CaroExact},
+        {12, Rule::Renju},
+        {16, Rule::Freestyle},
+        {-1, Rule::Freestyle},
+        // the continuous-game bit beside another rule's: that rule
+        {3, Rule::Standard},
+        {7, Rule::Renju},
+        {10, Rule::Caro},
+        {11, Rule::CaroExact},
     };
     for (const auto& c : cases) EXPECT_EQ(ruleFromInfo(c.value), c.rule) << c.value;
 }

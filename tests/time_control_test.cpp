@@ -51,6 +51,23 @@ TEST(TimeControl, TheMatchClockGivesAShareOfWhatIsLeftBeyondTheReserve) {
         EXPECT_EQ(turnBudgetFor(c.turn, c.left), c.budget) << c.turn << " " << c.left;
 }
 
+TEST(TimeControl, AnIncrementAddsToTheClocksShareButNotBeyondWhatIsLeft) {
+    const struct {
+        int64_t turn, left, increment, budget;
+    } cases[] = {
+        {30000, 100200, 0, 5000},     // no increment: a twentieth
+        {30000, 100200, 2000, 7000},  // the share and the increment
+        {30000, 100200, -500, 5000},  // a negative increment is none
+        {30000, 3200, 5000, 3000},    // never more than what is left beyond the reserve
+        {6000, 100200, 2000, 6000},   // nor more than the turn
+        {30000, 250, 5000, 100},      // the least turn still holds
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(turnBudgetFor(c.turn, c.left, c.increment), c.budget)
+            << c.turn << " " << c.left << " " << c.increment;
+    EXPECT_EQ(requestLimits(30000, 100200, 2000).budgetMs, 7000);
+}
+
 TEST(TimeControl, AShortMatchClockCutsTheThreatSearchsThrees) {
     EXPECT_EQ(requestLimits(1000, 5000).threatThreePlies, ShortClockThreePlies);
     EXPECT_EQ(requestLimits(1000, 5001).threatThreePlies, ThreatThreePlies);

@@ -4,6 +4,7 @@
 #include <string>
 #include <thread>
 
+#include "movegen/generate.h"
 #include "protocol/input_reader.h"
 #include "protocol/replies.h"
 #include "quintet_version.h"
@@ -29,6 +30,12 @@ int availableThreads() {
 }
 
 namespace {
+
+// The greatest time increment taken (a day); more is read as that.
+constexpr int64_t MaxIncrementMs = 86400000;
+
+// The live display's root moves: at most one started every this many milliseconds.
+constexpr int64_t RealtimeIntervalMs = 20;
 
 // The most moves yxnbest ranks: the deepest iteration keeps 24 root moves.
 constexpr int32_t MostRankedMoves = 20;
@@ -64,15 +71,42 @@ void ProtocolSession::end() {
 template <class Search>
 auto ProtocolSession::searching(Search search) {
     Engine& e = *engine_;
+    const bool live = liveDisplay();
     if (showDetail != 0)
-        e.progress = [this](const SearchProgress& p) {
+        e.progress = [this, live](const SearchProgress& p) {
             if (showDetail >= 2 && p.finished) replyNow(candidatesLine(p));
             replyNow(progressLine(p));
+            if (live)
+                for (std::string& line : realtimeReportLines(p)) replyNow(std::move(line));
         };
+    if (live) {
+        // A root move's start and end are written at most every RealtimeIntervalMs (a display
+        // cannot draw more), each end only after its start was; the other events always.
+        e.rootWatch = [this, shown = false, lastShownMs = INT64_MIN / 2](RootEvent event, Move m,
+                                                                         int) mutable {
+            const int64_t now = engine_->clock.elapsed();
+            switch (event) {
+                case RootEvent::IterationStarts:
+                    shown = false;
+                    return replyNow("MESSAGE REALTIME REFRESH");
+                case RootEvent::MoveStarts:
+                    shown = now - lastShownMs >= RealtimeIntervalMs;
+                    if (!shown) return;
+                    lastShownMs = now;
+                    return replyNow("MESSAGE REALTIME POS " + squareText(m));
+                case RootEvent::MoveDone:
+                    if (shown) replyNow("MESSAGE REALTIME DONE " + squareText(m));
+                    return;
+                case RootEvent::MoveLost:
+                    return replyNow("MESSAGE REALTIME LOSE " + squareText(m));
+            }
+        };
+    }
     startWatching();
     const auto result = search();
     e.stop.inputCheck = nullptr;
     e.progress = nullptr;
+    e.rootWatch = nullptr;
     if (e.stop.request.load() == StopRequest::End) end();
     return result;
 }
@@ -95,8 +129,32 @@ void ProtocolSession::playEngineMove(int ranked) {
                                  expectedLine(e, board(), m.move, r.depth)));
         }
     }
+    // A level's choice among the best few: the live display's best move is the one played.
+    if (liveDisplay() && !(move == r.move)) reply("MESSAGE REALTIME BEST " + squareText(move));
     make(board(), move, board().sideToMove);
     reply(squareText(move));
+    ponderNext_ = e.settings.pondering;
+}
+
+// On the opponent's time, once the move has gone out and nothing else waits: the position
+// after the move is searched until any input arrives (END and the input's end end the session
+// as in a search); the caches keep what it found, and what arrived runs as usual.
+void ProtocolSession::ponder() {
+    ponderNext_ = false;
+    Engine& e = *engine_;
+    if (!poll_ || inputClosed_ || !input_.empty() || gameDecided(board())) return;
+    startWatching();
+    if (!arrived_.empty()) {
+        e.stop.inputCheck = nullptr;
+        return;
+    }
+    pondering_ = true;
+    ThinkOptions options;
+    options.ponder = true;
+    think(e, board(), options);
+    pondering_ = false;
+    e.stop.inputCheck = nullptr;
+    if (e.stop.request.load() == StopRequest::End) end();
 }
 
 // A new game of width x height; only square boards of the sizes a board holds are played.
@@ -129,6 +187,34 @@ void ProtocolSession::answerSwap2() {
     reply(text);
 }
 
+// A board GUI's swap2, one step at a time on the position its yxboard block set (none, three
+// or five stones), decided as a SWAP2BOARD block is; the answers are MESSAGE lines whose squares
+// are x and y with a blank between. The board is left as it was: the GUI sends the position again.
+void ProtocolSession::answerSwap2Step(int step) {
+    const int stones = board().stoneCount();
+    const int wanted = step == 1 ? 0 : step == 2 ? 3 : 5;
+    if (stones != wanted)
+        return reply("ERROR swap2 step " + std::to_string(step) + " takes " +
+                     std::to_string(wanted) + " stones, not " + std::to_string(stones));
+    const Swap2Choice choice = searching([&] { return chooseSwap2(*engine_, board()); });
+    if (ended_) return;
+    auto squareWords = [](Move m) {
+        return std::to_string(m.x - BorderWidth) + " " + std::to_string(m.y - BorderWidth);
+    };
+    if (step == 1) {
+        for (size_t i = 0; i < choice.stones.size(); ++i)
+            reply("MESSAGE SWAP2 MOVE" + std::to_string(i + 1) + " " +
+                  squareWords(choice.stones[i]));
+        return;
+    }
+    const std::string question = step == 2 ? "SWAP1" : "SWAP2";
+    if (choice.swap) return reply("MESSAGE SWAP2 " + question + " YES");
+    if (choice.stones.size() < 2) return reply("MESSAGE SWAP2 " + question + " NO");
+    for (size_t i = 0; i < choice.stones.size(); ++i)
+        reply("MESSAGE SWAP2 MOVE" + std::to_string(wanted + 1 + static_cast<int>(i)) + " " +
+              squareWords(choice.stones[i]));
+}
+
 // The points the renju rules forbid to black in the position (none under other rules): FORBID,
 // then each as x and y of two digits each, then a full stop.
 void ProtocolSession::showForbidden() {
@@ -155,6 +241,7 @@ void ProtocolSession::runInfo(const Command& c) {
     if (key == "timeout_turn") s.turnBudgetMs = budgetOfTurn(v);
     else if (key == "timeout_match") s.matchTimeoutMs = v;
     else if (key == "time_left") s.timeLeftMs = v;
+    else if (key == "time_increment") s.incrementMs = std::clamp<int64_t>(v, 0, MaxIncrementMs);
     else if (key == "show_detail") showDetail = v < 0 ? 1 : static_cast<int32_t>(v);
     else if (key == "max_depth")
         s.depthLimit = v <= 0 ? 0 : static_cast<int32_t>(std::min<int64_t>(v, DeepestLimit));
@@ -173,6 +260,7 @@ void ProtocolSession::runInfo(const Command& c) {
     } else if (key == "choice_margin")
         s.choiceMargin = std::max<int32_t>(static_cast<int32_t>(v), 0);
     else if (key == "choice_seed") s.choiceSeed = static_cast<uint64_t>(v);
+    else if (key == "pondering") s.pondering = v != 0;
     else if (key == "thread_num")
         s.threads = v <= 0 ? 1 : static_cast<int32_t>(std::min<int64_t>(v, availableThreads()));
 }
@@ -239,6 +327,12 @@ void ProtocolSession::runCommand(const Command& c) {
             return playEngineMove(std::min(c.x, MostRankedMoves));
         case CommandKind::YxShowForbid:
             return showForbidden();
+        case CommandKind::YxSwap2Step1:
+            return answerSwap2Step(1);
+        case CommandKind::YxSwap2Step2:
+            return answerSwap2Step(2);
+        case CommandKind::YxSwap2Step3:
+            return answerSwap2Step(3);
         case CommandKind::Unknown:
             return reply("UNKNOWN command " + quotedWord(c.word));
         case CommandKind::TooLong:
@@ -303,6 +397,11 @@ void ProtocolSession::feed(std::string_view text) {
     input_.append(text);
     run(false);
     runArrived();
+    while (ponderNext_ && !ended_) {
+        ponder();
+        runArrived();
+    }
+    ponderNext_ = false;
 }
 
 void ProtocolSession::finish() {
@@ -391,6 +490,10 @@ void ProtocolSession::watch() {
     pollArrived();
     // The manager has gone: nobody is waiting for the move.
     if (inputClosed_ && !closedBeforeSearch_) request.store(StopRequest::End);
+    // On the opponent's time any command ends the search (it runs once the search is over).
+    if (pondering_ && request.load() == StopRequest::None &&
+        arrived_.find_first_not_of(" \t\r\n") != std::string::npos)
+        request.store(StopRequest::Stop);
     while (true) {
         const size_t end = arrived_.find_first_of("\r\n", judged_);
         if (end == std::string::npos) return;

@@ -54,9 +54,11 @@ public:
     Board& board() { return game_.board(); }
     Engine& engine() { return *engine_; }
 
-    // INFO show_detail: 1, a MESSAGE line per finished iteration of the search; 2, also a line
-    // of the best root moves before each; 0, none.
+    // INFO show_detail: 1, a MESSAGE line per finished iteration of the search and the live
+    // display's MESSAGE REALTIME lines; 2, the iteration lines, each after a line of the best
+    // root moves, without the live display; 3 or more, all of them; 0, none.
     int32_t showDetail = 0;
+    bool liveDisplay() const { return showDetail == 1 || showDetail >= 3; }
     // Called after every command (and every line of a BOARD block) has run, when set.
     std::function<void()> afterCommand;
 
@@ -83,7 +85,9 @@ private:
     void playEngineMove(int ranked = 1);
     void startGame(int32_t width, int32_t height);
     void answerSwap2();
+    void answerSwap2Step(int step);
     void showForbidden();
+    void ponder();
     void end();
 
     // Input seen while thinking.
@@ -103,6 +107,8 @@ private:
     size_t judged_ = 0;         // arrived_ up to here is judged for YXSTOP and END
     bool inputClosed_ = false;  // the poll saw the end of the input
     bool closedBeforeSearch_ = false;
+    bool ponderNext_ = false;  // the engine has moved and may think on the opponent's time
+    bool pondering_ = false;
 };
 
 // Where the command loop's input comes from: copies up to `capacity` bytes of what has arrived

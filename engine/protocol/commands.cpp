@@ -44,6 +44,9 @@ constexpr Name Names[] = {
     {"YXSHOWINFO", CommandKind::YxShowInfo},
     {"YXNBEST", CommandKind::YxNbest},
     {"YXSHOWFORBID", CommandKind::YxShowForbid},
+    {"YXSWAP2STEP1", CommandKind::YxSwap2Step1},
+    {"YXSWAP2STEP2", CommandKind::YxSwap2Step2},
+    {"YXSWAP2STEP3", CommandKind::YxSwap2Step3},
 };
 
 constexpr int64_t Min32 = INT32_MIN, Max32 = INT32_MAX;

@@ -34,8 +34,11 @@ enum class CommandKind : uint8_t {
     YxShowInfo,
     YxNbest,
     YxShowForbid,
-    Unknown,  // a word that names no command
-    TooLong,  // a word past the limit of a unit
+    YxSwap2Step1,  // a board GUI's swap2, the engine's side of it: the three opening stones
+    YxSwap2Step2,  // after three: take black, keep white, or two more stones
+    YxSwap2Step3,  // after five: take black or keep white
+    Unknown,       // a word that names no command
+    TooLong,       // a word past the limit of a unit
 };
 
 struct Command {

@@ -1,5 +1,7 @@
 #include "protocol/replies.h"
 
+#include <algorithm>
+
 #include "board/board.h"
 
 namespace quintet {
@@ -33,6 +35,15 @@ std::string candidatesLine(const SearchProgress& p) {
     for (const ScoredMove& c : p.candidates)
         line += " " + squareText(c.move) + " " + scoreText(c.score);
     return line;
+}
+
+std::vector<std::string> realtimeReportLines(const SearchProgress& p) {
+    std::string pv = "MESSAGE REALTIME PV";
+    for (Move m : p.line) pv += " " + squareText(m);
+    return {"MESSAGE REALTIME BEST " + squareText(p.best),
+            "MESSAGE REALTIME VAL " +
+                std::to_string(std::clamp(p.score, -ProofDisplayValue, ProofDisplayValue)),
+            pv};
 }
 
 std::string rankedMoveLine(int rank, int depth, const ScoredMove& move,

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "board/types.h"
 #include "search/think.h"
@@ -22,6 +23,12 @@ std::string candidatesLine(const SearchProgress& p);
 // MESSAGE nbest RANK depth D move X,Y score S pv X,Y ...
 std::string rankedMoveLine(int rank, int depth, const ScoredMove& move,
                            const std::vector<Move>& line);
+
+// A board GUI's live display of a report: MESSAGE REALTIME BEST X,Y, VAL V (the score; a
+// proven win or loss as plus or minus ProofDisplayValue, beyond every other value) and
+// PV X,Y ... (the expected line).
+inline constexpr int32_t ProofDisplayValue = 32767;
+std::vector<std::string> realtimeReportLines(const SearchProgress& p);
 
 // A word of the manager's as a reply may quote it: printable ASCII only (others become '?'),
 // at most 32 bytes (then "...").

@@ -68,10 +68,11 @@ bool searchStopped(SearchContext& ctx) {
         stop.inputCheck();
     }
     const int64_t elapsed = now - e.clock.requestStart;
-    const bool stopped = stop.request.load(std::memory_order_relaxed) != StopRequest::None ||
-                         now >= stop.deadline || elapsed >= e.request.budgetMs ||
-                         e.settings.timeLeftMs - elapsed <= MatchReserveMs ||
-                         e.nodesSearched() >= stop.atNode;
+    const bool stopped =
+        stop.request.load(std::memory_order_relaxed) != StopRequest::None || now >= stop.deadline ||
+        (!e.request.onOpponentsTime &&
+         (elapsed >= e.request.budgetMs || e.settings.timeLeftMs - elapsed <= MatchReserveMs)) ||
+        e.nodesSearched() >= stop.atNode;
     if (stopped) stop.aborted.store(true, std::memory_order_relaxed);
     return stopped;
 }

@@ -88,6 +88,8 @@ public:
     RequestLimits request;
     // Called with each SearchProgress when set; empty by default, and then nothing is reported.
     ProgressReport progress;
+    // Called with each RootEvent when set.
+    RootWatch rootWatch;
     ResidentReader residentReader = residentBytes;
 
     SearchContext& mainContext() { return *contexts_[0]; }

@@ -10,6 +10,7 @@ struct Settings {
     int64_t turnBudgetMs = 29990;  // a move's budget from INFO timeout_turn (budgetOfTurn)
     int64_t matchTimeoutMs = 180000;
     int64_t timeLeftMs = 180000;
+    int64_t incrementMs = 0;  // INFO time_increment: what the match clock gains after each move
     // The deepest iteration of a request: INFO max_depth (or the bench's fixed depth); 0 the
     // usual rule, a depth by the stones on the board and deeper while time allows.
     int32_t depthLimit = 0;
@@ -25,6 +26,9 @@ struct Settings {
     // Whether depth-0 nodes may run the threat search (from depth 2 on). Off, a node's value no
     // longer depends on the window it is searched with: the tests compare values so.
     bool leafThreats = true;
+    // INFO pondering: after its move the engine searches on the opponent's time until the next
+    // command comes.
+    bool pondering = false;
 };
 
 // The deepest iteration INFO max_depth may ask for.

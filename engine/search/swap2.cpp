@@ -13,6 +13,31 @@ namespace {
 constexpr int ProposalDepth = 4;
 constexpr int64_t ProposalShareDivisor = 2;
 
+// Black's fifth stone is chosen among this many of its best replies.
+constexpr int BalancingCandidates = 4;
+
+// The searches of positions that are not on the board (a proposed opening, black's fifth after
+// the engine's own fourth) are not reported: a display would show squares of another position.
+class QuietReports {
+public:
+    explicit QuietReports(Engine& e)
+        : e_(e), progress_(std::move(e.progress)), rootWatch_(std::move(e.rootWatch)) {
+        e.progress = nullptr;
+        e.rootWatch = nullptr;
+    }
+    ~QuietReports() {
+        e_.progress = std::move(progress_);
+        e_.rootWatch = std::move(rootWatch_);
+    }
+    QuietReports(const QuietReports&) = delete;
+    QuietReports& operator=(const QuietReports&) = delete;
+
+private:
+    Engine& e_;
+    ProgressReport progress_;
+    RootWatch rootWatch_;
+};
+
 struct Opening {
     Move white, black;
 };
@@ -50,6 +75,7 @@ Swap2Choice propose(Engine& e, Board& b) {
     options.depthLimit = ProposalDepth;
     options.deadline = start + std::max<int64_t>(budget, 0);
 
+    const QuietReports quiet(e);
     Swap2Choice choice;
     int64_t closest = INT64_MAX;
     for (const Opening& o : openingsAround(centre)) {
@@ -74,15 +100,50 @@ Swap2Choice propose(Engine& e, Board& b) {
     return choice;
 }
 
+// Black's fifth stone after white's fourth: of black's best few replies (each searched for its
+// value), the one whose value is nearest even.
+Move balancingFifth(Engine& e, Board& b, int64_t deadline) {
+    const QuietReports quiet(e);
+    ThinkOptions options;
+    options.bestCount = BalancingCandidates;
+    options.deadline = deadline;
+    const SearchResult r = think(e, b, options);
+    Move fifth = r.move;
+    int32_t nearest = INT32_MAX;
+    for (size_t i = 0; i < r.ranked.size() && i < static_cast<size_t>(BalancingCandidates); ++i) {
+        const int32_t distance = std::abs(r.ranked[i].score);
+        if (distance < nearest) {
+            nearest = distance;
+            fifth = r.ranked[i].move;
+        }
+    }
+    return fifth;
+}
+
 }  // namespace
 
 Swap2Choice chooseSwap2(Engine& e, Board& b) {
     if (b.stoneCount() == 0) return propose(e, b);
-    // White is to move after three stones and after five: white's value decides.
-    const SearchResult r = think(e, b);
+    // White is to move after three stones and after five: white's value decides. After three,
+    // the first search takes half the turn, so that black's fifth may have the rest.
+    const bool mayPlaceTwo = b.stoneCount() == 3;
+    ThinkOptions first;
+    const int64_t budget = std::min(e.settings.turnBudgetMs, e.settings.timeLeftMs - 1000);
+    const int64_t start = e.clock.now();
+    if (mayPlaceTwo) first.deadline = start + std::max<int64_t>(budget, 0) / 2;
+    const SearchResult r = think(e, b, first);
     Swap2Choice choice;
-    if (r.move == NoMove || r.steadyScore < 0) choice.swap = true;
-    else choice.stones = {r.move};
+    if (r.move == NoMove || r.steadyScore < (mayPlaceTwo ? -BalanceMargin : 0)) {
+        choice.swap = true;
+    } else if (mayPlaceTwo && r.steadyScore <= BalanceMargin && !isProof(r.score)) {
+        make(b, r.move, b.sideToMove);
+        const Move fifth = balancingFifth(e, b, start + std::max<int64_t>(budget, 0));
+        unmake(b);
+        choice.stones = {r.move};
+        if (!(fifth == NoMove)) choice.stones.push_back(fifth);
+    } else {
+        choice.stones = {r.move};
+    }
     return choice;
 }
 

@@ -96,7 +96,9 @@ SearchResult think(Engine& e, Board& b, const ThinkOptions& options) {
     e.stop.deadline = options.deadline;
     e.lineMoves.clear();
     const Settings& settings = e.settings;
-    e.request = requestLimits(settings.turnBudgetMs, settings.timeLeftMs);
+    e.request = options.ponder ? ponderingLimits
+                               : requestLimits(settings.turnBudgetMs, settings.timeLeftMs,
+                                               settings.incrementMs);
     SearchContext& ctx = e.mainContext();
     Request request{e, b, e.nodesSearched(), static_cast<size_t>(std::max(options.bestCount, 1))};
     SearchResult result;
@@ -175,7 +177,7 @@ SearchResult think(Engine& e, Board& b, const ThinkOptions& options) {
         ctx.leafThreatSearch = depth > 1 && ctx.engine.settings.leafThreats;
         e.memoryGuard();
         sortByScore(root);
-        if (timeLeft <= MatchReserveMs) {
+        if (timeLeft <= MatchReserveMs && !options.ponder) {
             out = root[0].move;
             return finish();
         }
@@ -206,10 +208,15 @@ SearchResult think(Engine& e, Board& b, const ThinkOptions& options) {
         int32_t best = LossScore;
         BestValues values(request.bestCount);
         bool stopped = false;
+        if (e.rootWatch) e.rootWatch(RootEvent::IterationStarts, NoMove, depth);
         for (ScoredMove& candidate : root) {
             if ((stopped = searchStopped(ctx))) break;
+            if (e.rootWatch) e.rootWatch(RootEvent::MoveStarts, candidate.move, depth);
             const int32_t v = searchRootMove(ctx, b, candidate.move, values.bar(), depth);
             if ((stopped = searchStopped(ctx))) break;
+            if (e.rootWatch)
+                e.rootWatch(v == LossScore ? RootEvent::MoveLost : RootEvent::MoveDone,
+                            candidate.move, depth);
             candidate.score = v;
             values.add(v);
             if (v > best) {

@@ -13,10 +13,13 @@ namespace quintet {
 // depth of its own instead of the settings' (0: the settings' INFO max_depth, or the usual
 // rule), and a clock reading at which it stops whatever its budget (a caller that shares one
 // turn among several searches).
+// A search on the opponent's time (ponder) has no budget and no match clock: it deepens until it
+// is stopped (what it finds stays in the caches for the next request).
 struct ThinkOptions {
     int bestCount = 1;
     int32_t depthLimit = 0;
     int64_t deadline = INT64_MAX;
+    bool ponder = false;
 };
 
 // Chooses the engine's move for the side to move: the centre on a board without stones (or the

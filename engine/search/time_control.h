@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 namespace quintet {
@@ -28,9 +29,13 @@ inline constexpr int64_t MovesAhead = 20;
 inline constexpr int64_t MinimumTurnMs = 100;
 inline constexpr int64_t ShortMatchClockMs = 5000;
 
-// A request's budget: the manager's turn, or the clock's share when that is less.
-constexpr int64_t turnBudgetFor(int64_t turnMs, int64_t timeLeftMs) {
-    const int64_t share = (timeLeftMs - MatchReserveMs) / MovesAhead;
+// A request's budget: the manager's turn, or the clock's share when that is less. With an
+// increment (INFO time_increment: what the clock gains after each move) the share gains it too,
+// but never takes more than what is left beyond the reserve now.
+constexpr int64_t turnBudgetFor(int64_t turnMs, int64_t timeLeftMs, int64_t incrementMs = 0) {
+    const int64_t spare = timeLeftMs - MatchReserveMs;
+    int64_t share = spare / MovesAhead;
+    if (incrementMs > 0) share = std::min(share + incrementMs, spare);
     const int64_t clockShare = share < MinimumTurnMs ? MinimumTurnMs : share;
     return clockShare < turnMs ? clockShare : turnMs;
 }
@@ -47,14 +52,19 @@ inline constexpr int32_t ThreatDepthLimit = ThreatThreePlies + ThreatFourPlies;
 inline constexpr int32_t RootWidth = 24;
 
 // What one request may spend, from the manager's settings and the match time left.
+// A search on the opponent's time (pondering) has none: it runs until it is stopped.
 struct RequestLimits {
     int64_t budgetMs = 0;
     int32_t threatThreePlies = ThreatThreePlies;
+    bool onOpponentsTime = false;
 };
-constexpr RequestLimits requestLimits(int64_t turnBudgetMs, int64_t timeLeftMs) {
-    return RequestLimits{turnBudgetFor(turnBudgetMs, timeLeftMs),
+constexpr RequestLimits requestLimits(int64_t turnBudgetMs, int64_t timeLeftMs,
+                                      int64_t incrementMs = 0) {
+    return RequestLimits{turnBudgetFor(turnBudgetMs, timeLeftMs, incrementMs),
                          timeLeftMs <= ShortMatchClockMs ? ShortClockThreePlies : ThreatThreePlies};
 }
+
+inline constexpr RequestLimits ponderingLimits{INT64_MAX / 4, ThreatThreePlies, true};
 
 // The usual depth of a request with this many stones on the board (deeper while time allows):
 // 9 with five stones or fewer, 8 with fifteen or fewer, else 9.

@@ -15,9 +15,10 @@ namespace quintet {
 // - CaroExact: exactly five, unless blocked at both ends.
 // - Renju: black (the first player) exactly five, white five or more.
 
-// INFO rule's value is a bit set (1 exactly five, 2 the continuous game of the old protocol, 4
-// renju, 8 caro). One board GUI family sends 2 for renju, and no manager sends it for anything
-// else: 4 or 2 is renju, else 8 caro (with 1, exactly five), else 1 standard, else freestyle.
+// INFO rule's value is a bit set (1 exactly five, 2 the continuous game, 4 renju, 8 caro): 4 is
+// renju, else 8 caro (with 1, exactly five), else 1 standard. The continuous-game bit changes no
+// rule (the classic Windows manager and the Qt manager send 3 for exactly five and 6 for renju,
+// each continuous); 2 alone is renju, as one board GUI family sends it; nothing set, freestyle.
 Rule ruleFromInfo(int32_t value);
 
 // Whether a run of `length` stones of the player wins under the rule, when the opponent's stones
