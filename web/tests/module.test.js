@@ -1,5 +1,6 @@
 // The WebAssembly module, loaded in Node, answers a recorded manager session exactly as the
-// native engine does (the time a search took aside).
+// native engine does (the time a search took aside, and the live display's root moves, which are
+// written as the clock allows).
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
@@ -15,7 +16,10 @@ const native = resolve(
 );
 const session = readFileSync(join(here, 'session.txt'), 'utf8');
 
-const withoutTimes = (lines) => lines.map((line) => line.replace(/ time \d+/, ''));
+const withoutTimes = (lines) =>
+  lines
+    .filter((line) => !/^MESSAGE REALTIME (POS|DONE) /.test(line))
+    .map((line) => line.replace(/ time \d+/, ''));
 
 test('the module answers a recorded session as the native engine does', async () => {
   const run = spawnSync(native, { input: session, encoding: 'utf8' });
