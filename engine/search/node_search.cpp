@@ -11,6 +11,12 @@ namespace quintet {
 
 namespace {
 
+// Late-move reductions: from the LateMoveFirst-th move of a node ReducedFromDepth or deeper, a
+// move the generator scores under QuietMoveScore (no four, no three, no block of one).
+constexpr int ReducedFromDepth = 2;
+constexpr size_t LateMoveFirst = 4;
+constexpr int32_t QuietMoveScore = 64;
+
 // Moves the first entry for m to the front, the entries before it one place back.
 void moveToFront(MoveList& moves, Move m) {
     for (size_t i = 1; i < moves.size(); ++i) {
@@ -105,10 +111,18 @@ Score searchNode(SearchContext& ctx, Board& b, Score alpha, Score beta, int dept
             sortByScore(moves);
             sorted = true;
         }
-        const Move m = moves[i == 0 ? firstMove : i].move;
-        prefetchChild(ctx, b, m, depth);
+        const ScoredMove& candidate = moves[i == 0 ? firstMove : i];
+        const Move m = candidate.move;
+        // A late quiet move is searched a ply shallower (two past the twelfth, from depth 4),
+        // and again at full depth when it beats alpha.
+        int reduction = 0;
+        if (depth >= ReducedFromDepth && i >= LateMoveFirst && candidate.score < QuietMoveScore)
+            reduction = depth >= 4 && i >= 3 * LateMoveFirst ? 2 : 1;
+        prefetchChild(ctx, b, m, depth - reduction);
         make(b, m, b.sideToMove);
-        int32_t v = -searchNode(ctx, b, -alpha - 1, -alpha, depth - 1);
+        int32_t v = -searchNode(ctx, b, -alpha - 1, -alpha, depth - 1 - reduction);
+        if (reduction > 0 && v > alpha && !searchStopped(ctx))
+            v = -searchNode(ctx, b, -alpha - 1, -alpha, depth - 1);
         if (alpha < v && v < beta) v = -searchNode(ctx, b, -beta, -alpha, depth - 1);
         unmake(b);
         // A stop makes v and everything this node has left to do meaningless: the node
