@@ -19,6 +19,8 @@ using namespace quintet;
 namespace {
 
 constexpr int Size = 15;
+// What a search to a fixed depth may take in a sanitizer's build.
+constexpr int64_t SearchWaitMs = 60000;
 
 // What the engine wrote for one command: its MESSAGE lines (the answers of a command answered by
 // MESSAGE lines, MESSAGE SWAP2 and MESSAGE INFO, apart) and the reply after them (empty when
@@ -84,7 +86,9 @@ void expectLiveDisplay(const Answer& a, const std::vector<Stone>& stones,
         }
         EXPECT_TRUE(isMoveReply(what, Size) && taken.count(what) == 0) << where << ": " << line;
         if (kind == "POS") started = what;
-        if (kind == "DONE") EXPECT_EQ(what, started) << where << ": " << line;
+        if (kind == "DONE") {
+            EXPECT_EQ(what, started) << where << ": " << line;
+        }
         if (kind == "BEST") best = what;
     }
     EXPECT_EQ(best, a.reply) << where << ": the last BEST is the move played";
@@ -204,7 +208,7 @@ TEST_F(BoardGui, Swap2AsTheSecondPlayer) {
         engine.send("yxhashclear");
         sendBlock(engine, "yxboard", o.stones);
         engine.send("yxswap2step2");
-        const Answer a = readAnswer(engine, 5000, 1);
+        const Answer a = readAnswer(engine, SearchWaitMs, 1);
         ASSERT_EQ(a.answers.size(), 1u) << "one answer at least";
         const std::string& first = a.answers[0];
         if (first == "MESSAGE SWAP2 SWAP1 YES") {
@@ -212,11 +216,11 @@ TEST_F(BoardGui, Swap2AsTheSecondPlayer) {
         } else if (first == "MESSAGE SWAP2 SWAP1 NO") {
             seen.insert("NO");
             sendBlock(engine, "board", o.stones);
-            expectLiveDisplay(readAnswer(engine, 3000), o.stones, "white's fourth");
+            expectLiveDisplay(readAnswer(engine, SearchWaitMs), o.stones, "white's fourth");
         } else {
             seen.insert("MOVE");
             Answer both = a;
-            const Answer fifth = readAnswer(engine, 3000, 1);
+            const Answer fifth = readAnswer(engine, SearchWaitMs, 1);
             both.answers.insert(both.answers.end(), fifth.answers.begin(), fifth.answers.end());
             EXPECT_EQ(swap2Squares(both, 4, 1).size(), 2u) << first;
         }
@@ -226,7 +230,7 @@ TEST_F(BoardGui, Swap2AsTheSecondPlayer) {
     const std::vector<Stone> five = {{7, 7, 2}, {0, 0, 1}, {7, 8, 2}, {14, 14, 1}, {7, 9, 2}};
     sendBlock(engine, "yxboard", five);
     engine.send("yxswap2step3");
-    EXPECT_EQ(readAnswer(engine, 5000, 1).answers,
+    EXPECT_EQ(readAnswer(engine, SearchWaitMs, 1).answers,
               std::vector<std::string>{"MESSAGE SWAP2 SWAP2 YES"})
         << "black's open three: take black";
 }

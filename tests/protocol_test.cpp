@@ -982,11 +982,17 @@ TEST_F(CommandLoopTest, TheLiveDisplayDrawsTheSearch) {
         }
         ASSERT_TRUE(isMoveReply(what, 15)) << l;
         EXPECT_EQ(stones.count(what), 0u) << "an empty square: " << l;
-        if (kind == "POS") started = what;
-        else if (kind == "DONE") EXPECT_EQ(what, started) << l;
-        else if (kind == "LOSE") ++losses;
-        else if (kind == "BEST") best = what;
-        else ADD_FAILURE() << l;
+        if (kind == "POS") {
+            started = what;
+        } else if (kind == "DONE") {
+            EXPECT_EQ(what, started) << l;
+        } else if (kind == "LOSE") {
+            ++losses;
+        } else if (kind == "BEST") {
+            best = what;
+        } else {
+            ADD_FAILURE() << l;
+        }
     }
     EXPECT_EQ(refreshes, 4) << "one per iteration";
     EXPECT_EQ(reports, 4);
