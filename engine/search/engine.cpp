@@ -72,7 +72,7 @@ bool searchStopped(SearchContext& ctx) {
         stop.request.load(std::memory_order_relaxed) != StopRequest::None || now >= stop.deadline ||
         (!e.request.onOpponentsTime &&
          (elapsed >= e.request.budgetMs || e.settings.timeLeftMs - elapsed <= MatchReserveMs)) ||
-        e.nodesSearched() >= stop.atNode;
+        (stop.atNode != UINT64_MAX && e.nodesSearched() >= stop.atNode);
     if (stopped) stop.aborted.store(true, std::memory_order_relaxed);
     return stopped;
 }

@@ -39,9 +39,11 @@ struct SearchContext {
     bool leafThreatSearch = true;
     int32_t threatPly = 1;  // 1 + plies below the threat-search root; 1 when idle
 
-    // Nodes visited, written by this thread alone (the main thread reads them all).
-    std::atomic<uint64_t> searchNodes{0};
+    // Nodes visited, written by this thread alone (the main thread reads them all), on a cache
+    // line of their own: another thread's writes to what lies beside them would stall them.
+    alignas(64) std::atomic<uint64_t> searchNodes{0};
     std::atomic<uint64_t> threatNodes{0};
+    char otherLine[64 - 2 * sizeof(std::atomic<uint64_t>)] = {};
     void countSearchNode() {
         searchNodes.store(searchNodes.load(std::memory_order_relaxed) + 1,
                           std::memory_order_relaxed);

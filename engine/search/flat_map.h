@@ -152,7 +152,9 @@ private:
         uint64_t key;
         Value value;
     };
-    struct Segment {
+    // Each on a cache line of its own, as is each lock: a segment's count and its lock change
+    // with every store, and threads at work on other segments must not wait for the line.
+    struct alignas(64) Segment {
         Slot* slots = nullptr;
         uint64_t mask = 0;  // capacity - 1
         uint64_t used = 0;
@@ -162,7 +164,7 @@ private:
     class Guard {
     public:
         Guard(const FlatHashMap& map, size_t segment)
-            : lock_(map.locking_ ? &map.locks_[segment] : nullptr) {
+            : lock_(map.locking_ ? &map.locks_[segment].flag : nullptr) {
             if (lock_)
                 while (lock_->test_and_set(std::memory_order_acquire))
                     while (lock_->test(std::memory_order_relaxed)) {
@@ -216,7 +218,10 @@ private:
     CacheBlocks* blocks_;
     bool locking_ = false;
     Segment segments_[size_t{1} << SegmentBits];
-    mutable std::atomic_flag locks_[size_t{1} << SegmentBits];
+    struct alignas(64) Lock {
+        std::atomic_flag flag;
+    };
+    mutable Lock locks_[size_t{1} << SegmentBits];
     bool hasZeroKey_ = false;
     Value zeroValue_{};
 };
