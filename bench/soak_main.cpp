@@ -21,7 +21,8 @@
 // with swap2 between the two engines instead of a random opening. --report-depths 1 turns both
 // engines' search reports on and counts, per engine, the replies of 400 ms or more (not forced
 // moves) whose last report names depth 0 (nothing finished) or that had no report at all, and
-// the games in which an engine claimed a win (score win) and did not win. --rule N plays under
+// the games in which an engine claimed a win (score win) and did not win, printing each such
+// game's stones. --rule N plays under
 // INFO rule N, judged as the tournament judge does. --scores FILE (reports on) adds a line per
 // valued reply of every decided game to FILE: the mean score of the reply's last two report
 // lines from the replier's side, and 1, 0.5 or 0 as it won, drew or lost (the data of the
@@ -225,8 +226,21 @@ int main(int argc, char** argv) {
         if (r.winner >= 0) (order[r.winner] == &a ? wins : losses) += 1;
         bool claimed[2] = {false, false};
         for (const ReplyRecord& reply : r.replies) claimed[reply.side] |= reply.claimsWin;
-        for (int side = 0; side < 2; ++side)
-            if (claimed[side] && r.winner != side) ++falseClaims[order[side] == &a ? 0 : 1];
+        for (int side = 0; side < 2; ++side) {
+            if (!claimed[side] || r.winner == side) continue;
+            ++falseClaims[order[side] == &a ? 0 : 1];
+            // The game, for replaying the position of the first claim: its stones in play order.
+            std::string stones;
+            for (const Square& s : r.stones)
+                stones += " " + std::to_string(s.x) + "," + std::to_string(s.y);
+            size_t reply = 0;
+            while (!(r.replies[reply].side == side && r.replies[reply].claimsWin)) ++reply;
+            std::printf(
+                "game %d: the %s engine claimed a win (its reply %zu of the game's) and did "
+                "not win; the stones in play order, the opening's %zu first:%s\n",
+                g + 1, order[side] == &a ? "first" : "second", reply + 1, opening.size(),
+                stones.c_str());
+        }
         // Every valued reply of a decided game: the replier's steady score and whether it won.
         if (scores && (r.winner >= 0 || r.full))
             for (const ReplyRecord& reply : r.replies)
