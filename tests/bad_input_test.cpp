@@ -110,6 +110,15 @@ TEST(BadInput, ClearRepliesAndTheEngineGoesOn) {
          "START 15\nSWAP2BOARD\n7,7\n8,8\n6,6\n5,5\nDONE\n",
          {"OK", "ERROR swap2 takes none, three or five stones"}},
     };
+    // After three stones: SWAP, the fourth stone, or the fourth and the fifth.
+    auto isSwap2Answer = [](const std::string& reply, int size) {
+        if (reply == "SWAP") return true;
+        std::istringstream words(reply);
+        int stones = 0;
+        for (std::string w; words >> w; ++stones)
+            if (!isMoveReply(w, size)) return false;
+        return stones == 1 || stones == 2;
+    };
     for (const auto& c : cases) {
         ProtocolSession session;
         session.engine().settings.turnBudgetMs = budgetOfTurn(200);
@@ -117,7 +126,7 @@ TEST(BadInput, ClearRepliesAndTheEngineGoesOn) {
         ASSERT_EQ(replies.size(), c.replies.size()) << c.name;
         for (size_t i = 0; i < replies.size(); ++i) {
             if (c.replies[i] == "<swap2>")
-                EXPECT_TRUE(replies[i] == "SWAP" || isMoveReply(replies[i], session.board().size))
+                EXPECT_TRUE(isSwap2Answer(replies[i], session.board().size))
                     << c.name << ": " << replies[i];
             else if (c.replies[i] == MOVE)
                 EXPECT_TRUE(isMoveReply(replies[i], session.board().size))
