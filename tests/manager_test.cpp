@@ -124,8 +124,10 @@ TEST(ManagerGames, ACommandIsAnsweredOnceItsLastWordEnds) {
         {"swap2 with no stones",
          {"START 15\nINFO timeout_turn 1000\nSWAP2BOARD\nDONE\n"},
          {{"OK", "<three stones>"}}},
+        // (time for the search to see black's open two clearly ahead, in a sanitizer's build
+        // too: a value near even would place two stones)
         {"swap2 with three stones",
-         {"START 15\nINFO timeout_turn 300\nSWAP2BOARD\n7,7\n0,0\n7,8\nDONE\n"},
+         {"START 15\nINFO timeout_turn 1500\nSWAP2BOARD\n7,7\n0,0\n7,8\nDONE\n"},
          {{"OK", "SWAP"}}},
         {"swap2 with five stones",
          {"START 15\nINFO timeout_turn 300\nSWAP2BOARD\n0,0\n7,7\n14,0\n7,8\n0,14\nDONE\n"},
