@@ -231,8 +231,7 @@ int main(int argc, char** argv) {
             ++falseClaims[order[side] == &a ? 0 : 1];
             // The game, for replaying the position of the first claim: its stones in play order.
             std::string stones;
-            for (const Square& s : r.stones)
-                stones += " " + std::to_string(s.x) + "," + std::to_string(s.y);
+            for (const Square& s : r.stones) stones += " " + moveText(s);
             size_t reply = 0;
             while (!(r.replies[reply].side == side && r.replies[reply].claimsWin)) ++reply;
             std::printf(

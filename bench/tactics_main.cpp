@@ -54,7 +54,7 @@ struct Position {
 
 std::string text(const Position& p) {
     std::string line = p.kind + " " + std::to_string(p.size) + " " + std::to_string(p.rule);
-    for (const Square& s : p.stones) line += " " + std::to_string(s.x) + "," + std::to_string(s.y);
+    for (const Square& s : p.stones) line += " " + moveText(s);
     return line;
 }
 
@@ -118,12 +118,13 @@ int makeSuite(const std::string& out, const std::vector<std::string>& records, i
         p.rule = std::atoi(g[1].c_str());
         const size_t moves = g.size() - 3;
         const size_t take = FewestStones + random() % (moves - FewestStones);
-        std::istringstream stones;
-        std::string joined;
-        for (size_t i = 0; i < take; ++i) joined += g[3 + i] + " ";
-        std::istringstream fields(joined);
-        p.stones = squaresFrom(fields);
-        if (p.stones.size() != take) continue;
+        bool readable = true;
+        for (size_t i = 0; i < take && readable; ++i) {
+            const std::optional<Square> s = parseMove(g[3 + i]);
+            if (s) p.stones.push_back(*s);
+            readable = s.has_value();
+        }
+        if (!readable) continue;
         const int32_t shallow = searchedValue(p.size, p.rule, p.stones, ShallowDepth);
         if (isProof(shallow)) continue;
         const int32_t deep = searchedValue(p.size, p.rule, p.stones, depth);
@@ -181,8 +182,7 @@ int runSuite(const std::string& suite, const std::vector<std::string>& command, 
         engine.send("BOARD");
         const size_t n = p.stones.size();
         for (size_t i = 0; i < n; ++i)
-            engine.send(std::to_string(p.stones[i].x) + "," + std::to_string(p.stones[i].y) + "," +
-                        ((n - i) % 2 == 0 ? "1" : "2"));
+            engine.send(moveText(p.stones[i]) + "," + ((n - i) % 2 == 0 ? "1" : "2"));
         engine.send("DONE");
         const std::optional<std::string> reply = readReply(engine, turnMs + 5000);
         const std::optional<Square> move = reply ? parseMove(*reply) : std::nullopt;

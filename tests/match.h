@@ -294,6 +294,11 @@ struct GameBoard {
     }
 };
 
+// A square as a move is written, x,y: what parseMove reads.
+inline std::string moveText(const Square& s) {
+    return std::to_string(s.x) + "," + std::to_string(s.y);
+}
+
 inline std::optional<Square> parseMove(const std::string& reply) {
     int x = 0, y = 0;
     if (std::sscanf(reply.c_str(), "%d,%d", &x, &y) != 2) return std::nullopt;

@@ -82,8 +82,8 @@ auto ProtocolSession::searching(Search search) {
     if (live) {
         // A root move's start and end are written at most every RealtimeIntervalMs (a display
         // cannot draw more), each end only after its start was; the other events always.
-        e.rootWatch = [this, shown = false, lastShownMs = INT64_MIN / 2](RootEvent event, Move m,
-                                                                         int) mutable {
+        e.rootWatch = [this, shown = false, lastShownMs = INT64_MIN / 2](RootEvent event,
+                                                                         Move m) mutable {
             const int64_t now = engine_->clock.elapsed();
             switch (event) {
                 case RootEvent::IterationStarts:
@@ -198,9 +198,6 @@ void ProtocolSession::answerSwap2Step(int step) {
                      std::to_string(wanted) + " stones, not " + std::to_string(stones));
     const Swap2Choice choice = searching([&] { return chooseSwap2(*engine_, board()); });
     if (ended_) return;
-    auto squareWords = [](Move m) {
-        return std::to_string(m.x - BorderWidth) + " " + std::to_string(m.y - BorderWidth);
-    };
     if (step == 1) {
         for (size_t i = 0; i < choice.stones.size(); ++i)
             reply("MESSAGE SWAP2 MOVE" + std::to_string(i + 1) + " " +

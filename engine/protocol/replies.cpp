@@ -10,6 +10,10 @@ std::string squareText(Move m) {
     return std::to_string(m.x - BorderWidth) + "," + std::to_string(m.y - BorderWidth);
 }
 
+std::string squareWords(Move m) {
+    return std::to_string(m.x - BorderWidth) + " " + std::to_string(m.y - BorderWidth);
+}
+
 std::string scoreText(int32_t score) {
     return score == WinScore ? "win" : score == LossScore ? "loss" : std::to_string(score);
 }

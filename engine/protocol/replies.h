@@ -13,6 +13,8 @@ namespace quintet {
 // border.
 
 std::string squareText(Move m);
+// The same as x and y with a blank between (a board GUI's swap2 answers).
+std::string squareWords(Move m);
 // A score for the side it belongs to: "win" and "loss" for proofs, else the number.
 std::string scoreText(int32_t score);
 

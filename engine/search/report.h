@@ -51,9 +51,9 @@ inline constexpr size_t ReportedCandidates = 5;
 using ProgressReport = std::function<void(const SearchProgress&)>;
 
 // What the main thread does at the root as it happens, for a live display: an iteration starts
-// (its depth), the search of a root move starts and ends, a root move is proven lost. The
+// (with NoMove), the search of a root move starts and ends, a root move is proven lost. The
 // events come from the main thread only, as often as root moves are searched.
 enum class RootEvent : uint8_t { IterationStarts, MoveStarts, MoveDone, MoveLost };
-using RootWatch = std::function<void(RootEvent, Move, int depth)>;
+using RootWatch = std::function<void(RootEvent, Move)>;
 
 }  // namespace quintet

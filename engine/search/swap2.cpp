@@ -16,6 +16,11 @@ constexpr int64_t ProposalShareDivisor = 2;
 // Black's fifth stone is chosen among this many of its best replies.
 constexpr int BalancingCandidates = 4;
 
+// What the engine's part of the opening may spend: the turn, within the match clock.
+int64_t swap2Budget(const Engine& e) {
+    return std::max<int64_t>(std::min(e.settings.turnBudgetMs, e.settings.timeLeftMs - 1000), 0);
+}
+
 // The searches of positions that are not on the board (a proposed opening, black's fifth after
 // the engine's own fourth) are not reported: a display would show squares of another position.
 class QuietReports {
@@ -69,11 +74,10 @@ Swap2Choice propose(Engine& e, Board& b) {
     const uint8_t c = static_cast<uint8_t>(b.size / 2 + BorderWidth);
     const Move centre{c, c};
     const int64_t start = e.clock.now();
-    const int64_t budget =
-        std::min(e.settings.turnBudgetMs, e.settings.timeLeftMs - 1000) / ProposalShareDivisor;
+    const int64_t budget = swap2Budget(e) / ProposalShareDivisor;
     ThinkOptions options;
     options.depthLimit = ProposalDepth;
-    options.deadline = start + std::max<int64_t>(budget, 0);
+    options.deadline = start + budget;
 
     const QuietReports quiet(e);
     Swap2Choice choice;
@@ -128,16 +132,16 @@ Swap2Choice chooseSwap2(Engine& e, Board& b) {
     // the first search takes half the turn, so that black's fifth may have the rest.
     const bool mayPlaceTwo = b.stoneCount() == 3;
     ThinkOptions first;
-    const int64_t budget = std::min(e.settings.turnBudgetMs, e.settings.timeLeftMs - 1000);
+    const int64_t budget = swap2Budget(e);
     const int64_t start = e.clock.now();
-    if (mayPlaceTwo) first.deadline = start + std::max<int64_t>(budget, 0) / 2;
+    if (mayPlaceTwo) first.deadline = start + budget / 2;
     const SearchResult r = think(e, b, first);
     Swap2Choice choice;
     if (r.move == NoMove || r.steadyScore < (mayPlaceTwo ? -BalanceMargin : 0)) {
         choice.swap = true;
     } else if (mayPlaceTwo && r.steadyScore <= BalanceMargin && !isProof(r.score)) {
         make(b, r.move, b.sideToMove);
-        const Move fifth = balancingFifth(e, b, start + std::max<int64_t>(budget, 0));
+        const Move fifth = balancingFifth(e, b, start + budget);
         unmake(b);
         choice.stones = {r.move};
         if (!(fifth == NoMove)) choice.stones.push_back(fifth);

@@ -208,15 +208,15 @@ SearchResult think(Engine& e, Board& b, const ThinkOptions& options) {
         int32_t best = LossScore;
         BestValues values(request.bestCount);
         bool stopped = false;
-        if (e.rootWatch) e.rootWatch(RootEvent::IterationStarts, NoMove, depth);
+        if (e.rootWatch) e.rootWatch(RootEvent::IterationStarts, NoMove);
         for (ScoredMove& candidate : root) {
             if ((stopped = searchStopped(ctx))) break;
-            if (e.rootWatch) e.rootWatch(RootEvent::MoveStarts, candidate.move, depth);
+            if (e.rootWatch) e.rootWatch(RootEvent::MoveStarts, candidate.move);
             const int32_t v = searchRootMove(ctx, b, candidate.move, values.bar(), depth);
             if ((stopped = searchStopped(ctx))) break;
             if (e.rootWatch)
                 e.rootWatch(v == LossScore ? RootEvent::MoveLost : RootEvent::MoveDone,
-                            candidate.move, depth);
+                            candidate.move);
             candidate.score = v;
             values.add(v);
             if (v > best) {
