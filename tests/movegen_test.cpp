@@ -85,14 +85,18 @@ TEST(GenerateMoves, AnswersToTheOpponentsOpenThree) {
         const std::vector<std::string>* rows;
         std::vector<Square> expected;
     } cases[] = {
-        // The two open-four squares; the squares beyond them are too far to be candidates.
+        // The two open-four squares; a stone beyond either leaves the other one open.
         {"straight three", &OpponentOpenThree, {{4, 7}, {8, 7}}},
         // The open-four square, and the squares on the three's line inside its window.
         {"split three", &OpponentSplitThree, {{4, 7}, {7, 7}, {9, 7}}},
-        // The mover's four at (3, 12) gains a tempo and is listed too.
+        // The mover's fours at (3, 12) and at (4, 12), two squares past its three, gain a tempo
+        // and are listed too.
         {"split three and own three",
          &OpponentSplitThreeAndOwnThree,
-         {{3, 12}, {4, 7}, {7, 7}, {9, 7}}},
+         {{3, 12}, {4, 7}, {4, 12}, {7, 7}, {9, 7}}},
+        // A three closed at one end: its one open-four square, the square before the three, and
+        // the far end two squares past it, which no other stone makes a candidate.
+        {"three closed at one end", &OpponentThreeClosedAtOneEnd, {{4, 7}, {8, 7}, {9, 7}}},
     };
     for (const auto& c : cases) {
         auto b = boardFromRows(15, *c.rows);

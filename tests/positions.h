@@ -20,6 +20,8 @@ inline const std::vector<std::string> OpponentOpenThree = {
     "x.............x", "", "", "", "", "", "", ".....ooo", "", "", "", "", "", "", "x.............."};
 inline const std::vector<std::string> OpponentSplitThree = {
     "x.............x", "", "", "", "", "", "", ".....oo.o", "", "", "", "", "", "", "x.............."};
+inline const std::vector<std::string> OpponentThreeClosedAtOneEnd = {
+    "x.............x", "", "", "", "", "", "", "...x.ooo", "", "", "", "", "", "", ""};
 inline const std::vector<std::string> OpponentSplitThreeAndOwnThree = {
     "", "", "", "", "", "", "", ".....oo.o", "", "", "", "", "xxx", "", ""};
 inline const std::vector<std::string> Quiet = {"", "", "", "", "", "", "......x", ".......o", "", "", ""};

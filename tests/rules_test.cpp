@@ -454,6 +454,47 @@ TEST_F(RuleTest, TheForcedMovesAreTheJudgesFives) {
     }
 }
 
+// The last mover's fours decide the game only where the board bears them out: two fours that
+// share their one five square, or a four whose block also closes the open three beside it, are
+// stopped by one stone; two open threes are never a verdict (one stone may close both). The
+// search agrees: x blocks and plays on, or has lost.
+TEST_F(RuleTest, AVerdictOfFoursHoldsOnTheBoard) {
+    const struct {
+        const char* name;
+        std::vector<std::string> rows;
+        bool lost;  // x, to move, has lost
+    } cases[] = {
+        {"two fours through one square",
+         {"", "", ".......x", ".......o", ".......o", ".......o", ".......o", "..xoooo"},
+         false},
+        {"a four whose block closes the three",
+         {"", "", ".......x", ".......o", ".......o", ".......o", ".......o", "..x.ooo"},
+         false},
+        {"two open threes through one square",
+         {"", "", "", "", "", "", "", "..x.ooo", ".......o", ".......o", ".......o", "",
+          ".......x"},
+         false},
+        {"a four and an open three apart",
+         {"", "", ".......x", ".......o", ".......o", ".......o", ".......o", "", "", "", "",
+          "....ooo"},
+         true},
+    };
+    for (Rule rule : {Rule::Freestyle, Rule::Standard, Rule::Caro}) {
+        for (const auto& c : cases) {
+            auto b = ruleBoard(rule, 15, c.rows);
+            ASSERT_EQ(b->sideToMove, 1) << c.name;
+            ASSERT_NE(gameState(*b), GameState::Undecided) << c.name << ": the tallies' verdict";
+            EXPECT_EQ(gameWinner(*b), c.lost ? 2 : 0) << c.name << ", " << ruleName(rule);
+            auto engine = testEngine(5000, 4);
+            const Score v = searchNode(requestContext(*engine), *b, LossScore, WinScore, 4);
+            EXPECT_EQ(v == LossScore, c.lost) << c.name << ", " << ruleName(rule);
+            if (!c.lost) {
+                EXPECT_TRUE(think(*engine, *b).move == at(7, 7)) << c.name;
+            }
+        }
+    }
+}
+
 // Lines that do not win stand on the board as stones: a six under exactly five, a five blocked at
 // both ends under caro. The engine searches on (no claim of a win for either side, iterations
 // past the first), and a game already won on the board is the winner's: the side to move that

@@ -357,6 +357,22 @@ TEST_F(SearchTest, ALostPositionStillBlocks) {
     }
 }
 
+// From a game on 20 x 20: o, to move, stops x's four and three to come only from (11, 14), two
+// squares off x's diagonal, which no stone makes a candidate, and wins from there. A node whose
+// candidates all lose while nothing forced them looks there too (x once called this won).
+TEST_F(SearchTest, ADefenceTwoSquaresOffIsFound) {
+    auto b =
+        boardFromRows(20, {"", "", "", "", "", "", "", "............xx", "...........o",
+                           "..........o.o", ".......oxooox", "........o...x.x", ".......x....xx"});
+    ASSERT_EQ(b->sideToMove, 2);
+    Score v = 0;
+    for (int depth = 1; depth <= 9; ++depth) {
+        v = searchNode(ctx(), *b, LossScore, WinScore, depth);
+        EXPECT_NE(v, LossScore) << "depth " << depth;
+    }
+    EXPECT_EQ(v, WinScore);
+}
+
 // What a node stores is true of the position: an exact value is the value a full-window
 // search finds, an upper bound is not below it and a lower bound not above it, whatever the
 // window the node was searched with (a value that only reaches the window's lower edge is an

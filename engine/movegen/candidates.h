@@ -35,6 +35,23 @@ inline CandidateSet interiorCandidates(Board& b) {
     return set;
 }
 
+// The set with the empty squares two steps from a stone along a line added: with the interior
+// candidates, every square that can stop an open three or make a four (a window of five or six
+// squares with three stones leaves none of its empty squares farther than two from one of
+// them). Blocked squares count as stones here.
+inline CandidateSet withReach(const Board& b, CandidateSet set) {
+    const uint64_t area = ((uint64_t{1} << b.size) - 1) << b.margin;
+    auto stones = [&](int x) {
+        return x < b.margin || x >= b.limit ? uint64_t{0} : area & ~b.emptyBits[x];
+    };
+    for (int x = b.margin; x < b.limit; ++x) {
+        const uint64_t s = stones(x), left = stones(x - 2) | stones(x + 2);
+        const uint64_t reach = (s << 2) | (s >> 2) | left | (left << 2) | (left >> 2);
+        set.words[x] |= reach & b.emptyBits[x];
+    }
+    return set;
+}
+
 // Calls f(shapes, square) for each square of the set in scan order until f returns true;
 // returns the square it stopped at, or NoMove.
 template <class F>

@@ -71,19 +71,53 @@ void dropForbidden(const Board& b, MoveList& moves) {
     std::erase_if(moves, [&](const ScoredMove& m) { return forbiddenForBlack(b, m.move); });
 }
 
+// Whether M's stone on m leaves O no open four to make on line d: every square of the line
+// where O would make one (six squares at most from m, for a three m can stop) makes a run of
+// O's that m touches, so that the four is closed.
+template <int M>
+bool closesOpenFours(const Board& b, Move m, int d) {
+    constexpr int O = 3 - M;
+    constexpr int placedShift = O == 1 ? 0 : 4;
+    const int dx = DirectionDx[d], dy = DirectionDy[d];
+    for (int sign = -1; sign <= 1; sign += 2) {
+        bool touching = true;  // every square so far from m is O's
+        for (int k = 1; k <= 6; ++k) {
+            const int x = m.x + sign * k * dx, y = m.y + sign * k * dy;
+            const CellState c = b.squares[x][y];
+            if (c == Border || c == static_cast<CellState>(M)) break;
+            if (c == static_cast<CellState>(O)) continue;
+            if (((b.shapes[x][y].line[d] >> placedShift) & 0xF) == OpenFour && !touching)
+                return false;
+            touching = false;
+        }
+    }
+    return true;
+}
+
 // The answers to O's open three, in candidate order: squares where O would make an open four
-// or M a four, then squares on the line of O's three (O's kind there is OpenThree with the
-// square left empty). Each is appended once with score(shapes). Returns whether the three is
-// borne out, that is whether some square would give O an open four.
+// or M a four, and squares on the line of an open three of O's (O's kind there is OpenThree
+// with the square left empty) that leave O no open four on that line. The candidates are
+// widened by the squares two steps from a stone along a line: the far end of a three and a
+// four of M's can lie there. Each is appended once with score(shapes). Returns whether the
+// three is borne out, that is whether some square would give O an open four.
 template <int M, class Score>
 bool answersToOpenThree(const Board& b, const CandidateSet& set, MoveList& out, Score score) {
     constexpr int O = 3 - M;
-    bool borneOut = false;
     constexpr LineTest listed = lineTest(PlacedBy<O>, OpenFour) + lineTest(PlacedBy<M>, Four) +
                                 lineTest(AroundOf<O>, OpenThree);
-    forEachSquare(b, set, [&](const SquareShapes& s, Move m) {
+    constexpr int aroundShift = O == 1 ? 8 : 12;
+    auto closesAThree = [&](const SquareShapes& s, Move m) {
+        for (int d = 0; d < DirectionCount; ++d)
+            if (((s.line[d] >> aroundShift) & 0xF) == OpenThree && closesOpenFours<M>(b, m, d))
+                return true;
+        return false;
+    };
+    bool borneOut = false;
+    forEachSquare(b, withReach(b, set), [&](const SquareShapes& s, Move m) {
         if (!passes(s, listed)) return;
-        borneOut |= forms<O>(s, OpenFour);
+        const bool openFour = forms<O>(s, OpenFour);
+        if (!openFour && !forms<M>(s, Four) && !closesAThree(s, m)) return;
+        borneOut |= openFour;
         out.push_back(ScoredMove{m, score(s)});
     });
     return borneOut;

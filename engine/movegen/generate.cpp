@@ -51,6 +51,17 @@ void generateMoves(Board& b, MoveList& out, ListOrder order) {
     chooseForSideToMove(b, interiorCandidates(b), out, order);
 }
 
+void appendOuterMoves(Board& b, MoveList& out) {
+    const CandidateSet inner = interiorCandidates(b);
+    CandidateSet outer = withReach(b, inner);
+    for (int x = b.margin; x < b.limit; ++x) outer.words[x] &= ~inner.words[x];
+    const Player mover = b.sideToMove;
+    forEachSquare(b, outer, [&](const SquareShapes& s, Move m) {
+        const bool allowed = mover == 1 ? allowedTo<1>(b, m) : allowedTo<2>(b, m);
+        if (allowed) out.push_back(ScoredMove{m, candidateScore(s, mover)});
+    });
+}
+
 CandidateSet rootCandidates(Board& b) {
     updateShapes(b);
     int32_t reach[BoardArraySize][BoardArraySize] = {};
@@ -143,30 +154,41 @@ Player winnerOf(GameState state) { return state == GameState::WonByPlayer1 ? 1 :
 Player gameWinner(Board& b) {
     GameState state = gameState(b);
     if (state == GameState::Undecided) return 0;
-    if (b.rule == Rule::Freestyle) return winnerOf(state);
-    for (Player p : {Player{1}, Player{2}}) {
-        if (b.shapeCounts.of(p)[Five] == 0) continue;
-        if (hasWinningRun(b, p)) return p;
-        clearStaleTallies(b, p, {Five});
-    }
-    state = gameState(b);
-    if (state == GameState::Undecided) return 0;
-    // A verdict of the last mover's fours.
     const Player last = opponent(b.sideToMove);
     const uint8_t* lastCounts = b.shapeCounts.of(last);
-    const int needed =
-        lastCounts[OpenFour] != 0 || static_cast<int8_t>(lastCounts[Four]) >= 2 ? 2 : 1;
+    if (b.rule == Rule::Freestyle) {
+        // Every five of the tallies is on the board.
+        if (b.shapeCounts.p1[Five] != 0 || b.shapeCounts.p2[Five] != 0) return winnerOf(state);
+    } else {
+        for (Player p : {Player{1}, Player{2}}) {
+            if (b.shapeCounts.of(p)[Five] == 0) continue;
+            if (hasWinningRun(b, p)) return p;
+            clearStaleTallies(b, p, {Five});
+        }
+        state = gameState(b);
+        if (state == GameState::Undecided) return 0;
+    }
+    // A verdict of the last mover's fours: the squares that complete its fives must be there,
+    // two of them (two fours may share one), or one whose block leaves its open four to make.
+    // Two open threes decide nothing here: one square may stop both.
     const CandidateSet set = interiorCandidates(b);
-    if (completionsOf(b, set, b.sideToMove, 1) != 0 || completionsOf(b, set, last, needed) < needed)
-        return 0;
-    // Black's four and open three under renju: the three is one only if black may play the
-    // square that makes its open four.
-    if (needed == 1 && last == 1 && b.rule == Rule::Renju &&
-        findSquare(b, set, [&](const SquareShapes& s, Move m) {
-            return forms<1>(s, OpenFour) && allowedTo<1>(b, m);
-        }) == NoMove)
-        return 0;
-    return last;
+    if (completionsOf(b, set, b.sideToMove, 1) != 0) return 0;
+    if (completionsOf(b, set, last, 2) >= 2) return last;
+    const bool four = lastCounts[OpenFour] == 0 && static_cast<int8_t>(lastCounts[Four]) < 2;
+    if (!four) return 0;
+    const Move block = findSquare(b, set, [&](const SquareShapes& s, Move) {
+        return last == 1 ? forms<1>(s, Five) : forms<2>(s, Five);
+    });
+    if (block == NoMove) return 0;
+    if (b.sideToMove == 1 && !allowedTo<1>(b, block)) return last;
+    make(b, block, b.sideToMove);
+    const CandidateSet after = interiorCandidates(b);
+    const bool openFourLeft =
+        findSquare(b, after, [&](const SquareShapes& s, Move m) {
+            return last == 1 ? forms<1>(s, OpenFour) && allowedTo<1>(b, m) : forms<2>(s, OpenFour);
+        }) != NoMove;
+    unmake(b);
+    return openFourLeft ? last : 0;
 }
 
 }  // namespace quintet

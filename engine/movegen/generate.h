@@ -15,6 +15,11 @@ namespace quintet {
 enum class ListOrder { Sorted, Unsorted };
 void generateMoves(Board& b, MoveList& out, ListOrder order = ListOrder::Sorted);
 
+// Appends, in scan order, the squares two steps from a stone along a line that are not
+// candidates, and that the mover may play: the moves of a node whose candidates have all lost
+// while the opponent threatened nothing the forcing rules answer.
+void appendOuterMoves(Board& b, MoveList& out);
+
 // The same rules over the root candidates, which reach farther around the mover's own stones.
 // Needs a stone on the board.
 void generateRootMoves(Board& b, MoveList& out);

@@ -35,6 +35,12 @@ void prefetchChild(const SearchContext& ctx, const Board& b, Move m, int depth) 
     else ctx.table.prefetch(child);
 }
 
+// Whether the mover's list held every candidate: the opponent has no four and no open three.
+bool listWasOpen(const Board& b) {
+    const uint8_t* theirs = b.shapeCounts.of(opponent(b.sideToMove));
+    return theirs[Four] == 0 && theirs[OpenFour] == 0 && theirs[OpenThree] == 0;
+}
+
 }  // namespace
 
 Score searchNode(SearchContext& ctx, Board& b, Score alpha, Score beta, int depth) {
@@ -106,7 +112,16 @@ Score searchNode(SearchContext& ctx, Board& b, Score alpha, Score beta, int dept
     const int32_t alphaIn = alpha;
     int32_t best = LossScore;
     Move bestMove = NoMove;
-    for (size_t i = 0; i < moves.size(); ++i) {
+    bool outerListed = false;
+    for (size_t i = 0;; ++i) {
+        if (i == moves.size()) {
+            // Every candidate lost, and nothing forced the list: a defence may lie outside it,
+            // two squares off along a line (the far end of a three to come).
+            if (best != LossScore || outerListed || !listWasOpen(b)) break;
+            outerListed = true;
+            appendOuterMoves(b, moves);
+            if (i == moves.size()) break;
+        }
         if (i == 1 && !sorted) {
             sortByScore(moves);
             sorted = true;
