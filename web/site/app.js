@@ -4,7 +4,14 @@ import { BoardView } from './board-view.js';
 import { ANALYSIS, Cancelled, Engine, LEVELS } from './engine.js';
 import { decisiveFour, steadyValue, verdict, winChance } from './evaluation.js';
 import { FORMATS, writeRecord } from './records.js';
-import { REVIEW_DEPTH, blackChance, markMoves, summaryOf } from './review.js';
+import {
+  CONFIRM_DEPTH,
+  REVIEW_DEPTH,
+  blackChance,
+  isBlunder,
+  markMoves,
+  summaryOf,
+} from './review.js';
 import {
   Game,
   MAX_SIZE,
@@ -45,8 +52,9 @@ const state = {
   pending: null, // a candidates line waiting for its depth line
   ghost: null, // a line of play drawn on the board
   marked: null, // with Confirm moves, the square a first click marked
-  // The review of the game: {record, values, best, marks, running}; values[k] and best[k] are
-  // position k's steady value and the engine's move there.
+  // The review of the game: {record, values, best, deep, marks, running}; values[k] and
+  // best[k] are position k's steady value and the engine's move there (the deeper search's for
+  // a move that looked like a blunder), deep[k] the deeper values around move k.
   review: null,
   cursor: { x: 7, y: 7 },
   said: '', // what the engine last did, for the status line
@@ -218,8 +226,26 @@ function showReview() {
         : [blunders && countOf(blunders, 'blunder'), mistakes && countOf(mistakes, 'mistake')]
             .filter(Boolean)
             .join(', ');
-    $('review-summary').textContent = `Black: ${said(black)}. White: ${said(white)}.`;
+    $('review-summary').textContent =
+      `Black: ${said(black)}. White: ${said(white)}.` + betterMovesSaid(review);
   }
+}
+
+// Each marked move with the engine's move there in words: "j7?? — f7 held", "k4? — f5 was
+// better", "g6?? — e5 won" where the side had a forced win.
+function betterMovesSaid(review) {
+  const n = state.game.size;
+  const said = [];
+  (review.marks ?? []).forEach((mark, i) => {
+    const best = review.best[i];
+    const played = state.game.moves[i];
+    if (!mark.kind || !best || (best.x === played.x && best.y === played.y)) return;
+    const sign = mark.kind === 'blunder' ? '??' : '?';
+    const what =
+      mark.kind === 'mistake' ? 'was better' : review.values[i]?.score === 'win' ? 'won' : 'held';
+    said.push(`${squareName(played, n)}${sign} — ${squareName(best, n)} ${what}`);
+  });
+  return said.length ? ` ${said.join('; ')}.` : '';
 }
 
 let reviewEngine = null;
@@ -238,43 +264,62 @@ function reviewedValue(position, rows) {
   return { score: proof ? last.score : Number(last.score), depth: 0 };
 }
 
+// The value of position k of the game and the engine's move there, searched to `depth` by the
+// review's engine; throws when the review is stopped or the engine fails.
+async function reviewedPosition(game, k, depth) {
+  const position = gameFromMoves(game.size, game.moves.slice(0, k), game.rule);
+  let move = null;
+  if (!position.over) {
+    Object.assign(reviewReport, { rows: [], pending: null, candidates: [] });
+    move = await reviewEngine.move(
+      game.size,
+      position.moves,
+      k % 2,
+      null,
+      { maxDepth: depth, maxNode: 0, margin: 0 },
+      RULES[game.rule].info,
+    );
+  }
+  return { value: reviewedValue(position, reviewReport.rows), move };
+}
+
 // Reviews the game: every position searched to REVIEW_DEPTH by an engine of its own, one after
-// the other, so that the page and its own engine stay free. Review again stops it.
+// the other, so that the page and its own engine stay free; a move that looks like a blunder
+// has the positions before and after it searched again to CONFIRM_DEPTH before it is marked.
+// Review again stops it.
 async function review() {
   if (currentReview()?.running) {
     reviewEngine.cancel();
     state.review.running = false;
-    state.review.marks = markMoves(state.review.values);
+    state.review.marks = markMoves(state.review.values, state.review.deep);
     return refresh();
   }
   const { game } = state;
   const record = game.record();
-  const current = { record, values: [], best: [], marks: [], running: true };
+  const current = { record, values: [], best: [], deep: [], marks: [], running: true };
   state.review = current;
   reviewEngine ??= new Engine({ onProgress: (text) => takeReport(reviewReport, text) });
   refresh();
   for (let k = 0; k <= game.moves.length; ++k) {
-    const position = gameFromMoves(game.size, game.moves.slice(0, k), game.rule);
-    let move = null;
-    if (!position.over) {
-      Object.assign(reviewReport, { rows: [], pending: null, candidates: [] });
-      try {
-        move = await reviewEngine.move(
-          game.size,
-          position.moves,
-          k % 2,
-          null,
-          { maxDepth: REVIEW_DEPTH, maxNode: 0, margin: 0 },
-          RULES[game.rule].info,
-        );
-      } catch {
-        return; // stopped, or the engine failed: what is reviewed stays
+    let found;
+    try {
+      found = await reviewedPosition(game, k, REVIEW_DEPTH);
+      const before = current.values[k - 1];
+      if (before && found.value && isBlunder(before, found.value)) {
+        const deeper = await reviewedPosition(game, k - 1, CONFIRM_DEPTH);
+        current.deep[k - 1] = {
+          before: deeper.value,
+          after: (await reviewedPosition(game, k, CONFIRM_DEPTH)).value,
+        };
+        current.best[k - 1] = deeper.move;
       }
+    } catch {
+      return; // stopped, or the engine failed: what is reviewed stays
     }
     if (state.review !== current) return;
-    current.values[k] = reviewedValue(position, reviewReport.rows);
-    current.best[k] = move;
-    current.marks = markMoves(current.values);
+    current.values[k] = found.value;
+    current.best[k] = found.move;
+    current.marks = markMoves(current.values, current.deep);
     showReview();
     drawMarks();
     showMoves();
@@ -1018,7 +1063,12 @@ function restore() {
     if (Array.isArray(kept.mainline)) state.mainline = kept.mainline;
     const kr = kept.review;
     if (kr && kr.record === keptGame.record() && Array.isArray(kr.values) && Array.isArray(kr.best))
-      state.review = { ...kr, running: false, marks: markMoves(kr.values) };
+      state.review = {
+        ...kr,
+        deep: Array.isArray(kr.deep) ? kr.deep : [],
+        running: false,
+        marks: markMoves(kr.values, Array.isArray(kr.deep) ? kr.deep : []),
+      };
   } else openGame(state.game, state.human);
 }
 

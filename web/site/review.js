@@ -4,9 +4,10 @@
 // to move there, {score, depth} as steadyValue gives it, score a number, 'win' or 'loss'.
 import { winChance } from './evaluation.js';
 
-// The depth every position is searched to, and the share of its chance a move must lose to be
-// called a mistake.
+// The depth every position is searched to, the depth a blunder is searched again to before it
+// is marked, and the share of its chance a move must lose to be called a mistake.
 export const REVIEW_DEPTH = 6;
+export const CONFIRM_DEPTH = 10;
 export const MISTAKE_DROP = 0.2;
 
 // Black's chance in position k from its value (the side to move there is Black when k is even).
@@ -15,11 +16,23 @@ export function blackChance(value, k) {
   return k % 2 === 0 ? chance : 1 - chance;
 }
 
+// Whether a move from a position of value `before` to one of value `after` (the opponent to
+// move there) is a blunder: it let the opponent's forced win through, or gave up a forced win
+// of its own.
+export function isBlunder(before, after) {
+  const letThrough = before.score !== 'loss' && after.score === 'win';
+  const missed = before.score === 'win' && after.score !== 'loss';
+  return letThrough || missed;
+}
+
 // What each move did, by the values before and after it: move i (from position i to i + 1,
 // played by the side to move at i) is a blunder when it let the opponent's forced win through
 // or gave up a forced win of its own, a mistake when it lost MISTAKE_DROP or more of its
-// side's chance, else null. Returns [{kind, drop}] a move.
-export function markMoves(values) {
+// side's chance, else null. deep[i], when there, holds the values of positions i and i + 1
+// searched again deeper ({before, after}): a blunder stands only if they say so too (a side
+// that was lost already, or whose win goes on, blundered nothing). Returns [{kind, drop}] a
+// move.
+export function markMoves(values, deep = []) {
   const marks = [];
   for (let i = 0; i + 1 < values.length; ++i) {
     const before = values[i],
@@ -28,12 +41,13 @@ export function markMoves(values) {
       marks.push({ kind: null, drop: 0 });
       continue;
     }
-    // After the move the opponent is to move: its 'win' is a forced win against the mover.
-    const letThrough = before.score !== 'loss' && after.score === 'win';
-    const missed = before.score === 'win' && after.score !== 'loss';
     const mine = (value, k) => (i % 2 === 0 ? blackChance(value, k) : 1 - blackChance(value, k));
     const drop = mine(before, i) - mine(after, i + 1);
-    const kind = letThrough || missed ? 'blunder' : drop >= MISTAKE_DROP ? 'mistake' : null;
+    let kind = drop >= MISTAKE_DROP ? 'mistake' : null;
+    if (isBlunder(before, after)) {
+      const again = deep[i];
+      kind = !again || isBlunder(again.before, again.after) ? 'blunder' : null;
+    }
     marks.push({ kind, drop });
   }
   return marks;

@@ -991,6 +991,7 @@ test('a review marks the move that let a forced win through, draws the graph, an
   );
   const summary = await page.locator('#review-summary').textContent();
   assert.match(summary, /^Black: .*\. White: 1 blunder/);
+  assert.match(summary, /a1\?\? — [a-o]\d+ held\.$/, "the engine's move there named");
   const marked = await page
     .locator('#moves button.blunder')
     .evaluateAll((b) => b.map((x) => x.getAttribute('aria-label')));

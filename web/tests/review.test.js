@@ -41,3 +41,22 @@ test('the summary counts each side apart', () => {
     { blunders: 1, mistakes: 1 },
   ]);
 });
+
+test('a blunder stands only where the deeper search of the positions around it agrees', () => {
+  const values = [100, 'win', 300, 'win'].map(v);
+  // Move 0 is confirmed; black, to move at 2, was lost already by the deeper search.
+  const deep = [
+    { before: v(50), after: v('win') },
+    undefined,
+    { before: v('loss'), after: v('win') },
+  ];
+  assert.deepEqual(
+    markMoves(values, deep).map((m) => m.kind),
+    ['blunder', 'blunder', null],
+  );
+  // A win given up at the review's depth that the deeper search sees go on.
+  assert.deepEqual(
+    markMoves(['win', 200].map(v), [{ before: v('win'), after: v('loss') }]).map((m) => m.kind),
+    [null],
+  );
+});
