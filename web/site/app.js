@@ -948,6 +948,12 @@ async function analyse() {
     return refresh();
   }
   if (busy()) return;
+  // A finished position has nothing left to search: the status says how it ended.
+  if (shownGame().over) {
+    Object.assign(state, { search: null, rows: [], candidates: [] });
+    state.said = 'The game is over: nothing is left to analyse. ';
+    return refresh();
+  }
   const count = shown();
   await ask('analyse', toMoveAt(count));
   refresh();
@@ -1044,7 +1050,7 @@ function restore() {
     $('confirm').checked = Boolean(kept.confirm);
   }
   readSettings();
-  const linked = location.hash ? gameFromLink(location.hash) : null;
+  const linked = location.hash ? linkedGame(location.hash) : null;
   const keptGame =
     kept &&
     Number.isInteger(kept.size) &&
@@ -1070,6 +1076,17 @@ function restore() {
         marks: markMoves(kr.values, Array.isArray(kr.deep) ? kr.deep : []),
       };
   } else openGame(state.game, state.human);
+}
+
+// The game of an address, or null; a link that names no game that could have been played is
+// answered under Set up a position with what is wrong with it.
+function linkedGame(hash) {
+  const linked = gameFromLink(hash);
+  if (!linked?.error) return linked;
+  const message = $('setup-message');
+  message.classList.remove('ok');
+  message.textContent = linked.error;
+  return null;
 }
 
 async function copyText(text, done) {
@@ -1144,7 +1161,7 @@ $('level').addEventListener('change', () => {
   save();
 });
 window.addEventListener('hashchange', () => {
-  const linked = gameFromLink(location.hash);
+  const linked = linkedGame(location.hash);
   if (!linked || location.href === linkOf()) return;
   openGame(linked.game, linked.human, linked.level);
 });

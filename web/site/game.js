@@ -383,21 +383,36 @@ export function linkHash(game, human, level = null) {
 }
 
 // The game, the person's side and the level (null when not given) of such an address (with or
-// without its #), or null when it names no game that could have been played.
+// without its #): {game, human, level}; {error} naming the problem when it names no game that
+// could have been played; null when it names no game at all (neither a size nor moves).
 export function gameFromLink(hash) {
   const params = new URLSearchParams(hash.replace(/^#/, ''));
+  if (!params.has('size') && !params.has('moves')) return null;
   const size = Number(params.get('size'));
-  if (!Number.isInteger(size) || size < MIN_SIZE || size > MAX_SIZE) return null;
+  if (!Number.isInteger(size) || size < MIN_SIZE || size > MAX_SIZE)
+    return {
+      error: params.has('size')
+        ? `The link's board size “${params.get('size')}” is not one from ${MIN_SIZE} to ${MAX_SIZE}.`
+        : 'The link names no board size (size=15, for example).',
+    };
   const text = (params.get('moves') || '').split('.').join(' ');
   const rule = RULES[params.get('rule')] ? params.get('rule') : 'freestyle';
-  const game = text.trim() === '' ? new Game(size, rule) : gameFromRecord(text, size, rule).game;
-  if (!game) return null;
+  if (params.has('rule') && rule !== params.get('rule'))
+    return { error: `The link's rule “${params.get('rule')}” is not one the page plays.` };
+  if (text.trim() === '')
+    return { game: new Game(size, rule), human: humanOf(params), level: levelOf(params) };
+  const read = gameFromRecord(text, size, rule);
+  if (read.error) return { error: `The link's moves: ${read.error}` };
+  return { game: read.game, human: humanOf(params), level: levelOf(params) };
+}
+
+function humanOf(params) {
+  return params.get('you') === 'white' ? 1 : 0;
+}
+
+function levelOf(params) {
   const level = Number(params.get('level'));
-  return {
-    game,
-    human: params.get('you') === 'white' ? 1 : 0,
-    level: Number.isInteger(level) && level > 0 ? level : null,
-  };
+  return Number.isInteger(level) && level > 0 ? level : null;
 }
 
 // "1 move", "3 moves".

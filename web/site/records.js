@@ -35,7 +35,15 @@ function readPsq(lines, width, height) {
   const moves = [];
   for (let i = 1; i < lines.length; ++i) {
     const line = /^\s*(-?\d+)\s*,\s*(-?\d+)\s*(,\s*-?\d+\s*)?$/.exec(lines[i]);
-    if (!line) break; // the moves end; names or a result may follow
+    if (!line) {
+      // The moves end; names or a result may follow, but no more moves.
+      const more = lines.slice(i + 1).findIndex((l) => /^\s*-?\d+\s*,\s*-?\d+/.test(l));
+      if (more >= 0)
+        return {
+          error: `Line ${i + 1} (“${lines[i].trim()}”) is not a move, and line ${i + 2 + more} after it is.`,
+        };
+      break;
+    }
     const x = Number(line[1]) - 1,
       y = Number(line[2]) - 1;
     if (x < 0 || y < 0 || x >= width || y >= width)

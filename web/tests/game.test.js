@@ -68,6 +68,10 @@ test('lists that are not a game that could have been played are refused', () => 
       /Line 3 \(“21,3,0”\) is off the 20 × 20 board/,
     ],
     ['Piskvorky 30x30, 11:11, 0\n1,1,0\n', /30 × 30 board; boards from 6 to 22/],
+    [
+      'Piskvorky 15x15, 11:11, 0\n8,8,0\nnoise\n9,9,0\n',
+      /Line 3 \(“noise”\) is not a move, and line 4 after it is/,
+    ],
   ]) {
     assert.match(gameFromRecord(record, 15).error ?? '', message, record);
   }
@@ -102,8 +106,16 @@ test('a game goes into an address and comes back from it', () => {
   assert.equal(back.game.record(), 'h8 i9 h10');
   assert.equal(back.human, 1);
   assert.equal(gameFromLink('#size=20&moves=&you=black').game.size, 20);
-  for (const bad of ['#size=40&moves=h8', '#size=15&moves=h8.h8', '#moves=h8', '']) {
-    assert.equal(gameFromLink(bad), null, bad);
+  assert.equal(gameFromLink(''), null, 'no link');
+  assert.equal(gameFromLink('#you=black'), null, 'no game in it');
+  for (const [bad, message] of [
+    ['#size=40&moves=h8', /board size “40” is not one from 6 to 22/],
+    ['#size=15&moves=h8.h8', /moves: h8 is played twice/],
+    ['#size=15&moves=h8.zz9', /moves: .*zz9/],
+    ['#moves=h8', /names no board size/],
+    ['#size=15&moves=h8&rule=gomoku', /rule “gomoku” is not one/],
+  ]) {
+    assert.match(gameFromLink(bad)?.error ?? '', message, bad);
   }
 });
 

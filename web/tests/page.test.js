@@ -839,6 +839,11 @@ test('a finished game opens from its link, from the set-up and over a reload, an
   assert.equal(await stones(), 9, 'the link opens the whole game');
   await waitForStatus(/You win with five in a row/);
   assert.equal(await page.locator('#board .five').count(), 1);
+  // Analyse on the finished game states the result and searches nothing.
+  await page.getByRole('button', { name: 'Analyse' }).click();
+  await waitForStatus(/^The game is over: nothing is left to analyse\. You win with five in a row/);
+  assert.equal(await page.locator('#eval-text').textContent(), 'Black has won');
+  assert.equal(await page.locator('#analysis tbody tr').count(), 0, 'no line of play');
   await page.click('#back');
   await waitForStatus(/^Move 8 of 9/);
   assert.equal(await stones(), 8);
@@ -971,6 +976,26 @@ test('records: every form is read, a bad one named, each export read back, a .ps
   await page.waitForFunction(() => document.getElementById('board').dataset.size === '20');
   await page.selectOption('#record-format', 'list');
   assert.equal(await record(), 'j11 k10');
+  // A .psq file with a line that is not a move among its moves is refused, the line named.
+  await page.setInputFiles('#setup-file', {
+    name: 'noisy.psq',
+    mimeType: 'text/plain',
+    buffer: Buffer.from('Piskvorky 15x15, 11:11, 0\n8,8,0\nnoise\n9,9,0\n'),
+  });
+  await page.waitForFunction(() =>
+    /Line 3 \(“noise”\) is not a move/.test(document.getElementById('setup-message').textContent),
+  );
+  assert.equal(await record(), 'j11 k10', 'the game stays');
+  assert.deepEqual(errors, []);
+});
+
+test('a bad link is answered with what is wrong with it', async () => {
+  await openGame('size=15&moves=h8.zz9&you=black');
+  assert.match(await page.locator('#setup-message').textContent(), /The link's moves: .*zz9/);
+  await page.evaluate(() => (location.hash = '#size=40&moves=h8'));
+  await page.waitForFunction(() =>
+    /board size “40”/.test(document.getElementById('setup-message').textContent),
+  );
   assert.deepEqual(errors, []);
 });
 
