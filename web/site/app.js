@@ -23,6 +23,7 @@ import {
   gameFromLink,
   gameFromMoves,
   gameFromRecord,
+  idleRunThrough,
   linkHash,
   squareName,
 } from './game.js';
@@ -534,6 +535,8 @@ function showMoves() {
     else if (top + current.offsetHeight > list.scrollTop + list.clientHeight)
       list.scrollTop = top + current.offsetHeight - list.clientHeight;
   }
+  const rule = RULES[game.rule];
+  $('rule-note').textContent = `${rule.label}: ${rule.about}.`;
   $('variation').hidden = !state.mainline;
   if (state.mainline)
     $('variation-text').textContent =
@@ -544,6 +547,21 @@ function showMoves() {
   $('step').textContent =
     count === game.moves.length ? '' : `move ${count} of ${game.moves.length}`;
 }
+
+// What the rule decided of the last move, when it made a line that wins nothing: "d1 made six
+// in a row, which wins nothing under Standard. "
+function idleRunSaid(game) {
+  const last = game.moves[game.moves.length - 1];
+  if (!last) return '';
+  const run = idleRunThrough(last, game.size, (x, y) => game.stoneAt(x, y), game.rule);
+  if (!run) return '';
+  const made =
+    run.length === 5
+      ? 'a five blocked at both ends'
+      : `${LENGTHS[run.length] ?? run.length} in a row`;
+  return `${squareName(last, game.size)} made ${made}, which wins nothing under ${RULES[game.rule].label}. `;
+}
+const LENGTHS = { 6: 'six', 7: 'seven', 8: 'eight', 9: 'nine' };
 
 function statusText() {
   const { game, human } = state;
@@ -567,8 +585,9 @@ function statusText() {
   if (game.rule === 'renju' && game.moves.length >= 200)
     return `${state.said}200 moves under renju: a draw.`;
   if (game.over) return `${state.said}The board is full: a draw.`;
-  if (toMoveAt(count) !== human) return `${state.said}Quintet's move: press Analyse, or Undo.`;
-  return `${state.said}Your move (${colourOf(human)}).`;
+  const said = state.said + idleRunSaid(game);
+  if (toMoveAt(count) !== human) return `${said}Quintet's move: press Analyse, or Undo.`;
+  return `${said}Your move (${colourOf(human)}).`;
 }
 
 // Where Undo goes from the position shown: back before the engine's reply and the person's
@@ -1155,6 +1174,23 @@ $('link').addEventListener('click', () => copyText(linkOf(), 'Link copied.'));
 $('time').addEventListener('change', () => {
   state.moveTimeMs = Number($('time').value);
   save();
+});
+// A new rule is a new game: one in progress goes only when the person says so.
+$('rule').addEventListener('change', () => {
+  const { game } = state;
+  const rule = RULES[$('rule').value] ? $('rule').value : 'freestyle';
+  if (rule === game.rule) return;
+  const inProgress = game.moves.length > 0 && !game.over;
+  if (
+    inProgress &&
+    !window.confirm(`Start a new game under ${RULES[rule].label}? The game in progress ends.`)
+  ) {
+    $('rule').value = game.rule;
+    return;
+  }
+  readSettings();
+  $('setup-message').textContent = '';
+  openGame(new Game(game.size, rule), state.human);
 });
 $('level').addEventListener('change', () => {
   state.level = Number($('level').value);

@@ -84,6 +84,32 @@ export function fiveThrough(square, size, stoneAt, rule = 'freestyle') {
   return null;
 }
 
+// A run of five or more through the square just played that wins nothing under the rule (a six
+// under standard, a five blocked at both ends under caro): {length, blocked}, or null.
+export function idleRunThrough(square, size, stoneAt, rule) {
+  const player = stoneAt(square.x, square.y);
+  if (player < 0) return null;
+  const inside = (x, y) => x >= 0 && y >= 0 && x < size && y < size;
+  for (const [dx, dy] of DIRECTIONS) {
+    let length = 1,
+      blocked = 0;
+    for (const sign of [-1, 1]) {
+      for (let k = 1; ; ++k) {
+        const x = square.x + sign * k * dx,
+          y = square.y + sign * k * dy;
+        if (!inside(x, y) || stoneAt(x, y) !== player) {
+          if (inside(x, y) && stoneAt(x, y) === 1 - player) ++blocked;
+          break;
+        }
+        ++length;
+      }
+    }
+    if (length >= 5 && !runWins(rule, player, length, blocked === 2))
+      return { length, blocked: blocked === 2 };
+  }
+  return null;
+}
+
 // Renju: whether black may not play the empty square (x, y). A move that makes exactly five is
 // allowed; otherwise an overline, two fours (two on one line count) or two threes forbid it,
 // where a three counts only when one more stone, itself allowed, makes a straight four of it:

@@ -937,6 +937,30 @@ test('New game asks before it discards a game in progress', async () => {
   assert.deepEqual(errors, []);
 });
 
+test('the rule is shown, a new rule asks before it ends a game, and a line it does not count is said', async () => {
+  await openPage();
+  assert.equal(
+    await page.locator('#rule-note').textContent(),
+    'Freestyle: five or more in a row win.',
+  );
+  await point('h8').click();
+  await waitForStones(2, 3000);
+  dialogAnswer = false;
+  await page.selectOption('#rule', 'standard');
+  assert.match(dialogs[0], /^Start a new game under Standard\? The game in progress ends\.$/);
+  assert.equal(await stones(), 2, 'kept when the answer is no');
+  assert.equal(await page.inputValue('#rule'), 'freestyle', "the game's own rule shown again");
+  dialogAnswer = true;
+  await page.selectOption('#rule', 'standard');
+  await waitForStones(0);
+  assert.match(await page.locator('#rule-note').textContent(), /^Standard: exactly five/);
+  // Black's d1 makes six: under standard it wins nothing, and the page says so.
+  await setUp('a1 a15 b1 b15 c1 c15 e1 e15 f1 f15 d1');
+  await waitForStatus(/^d1 made six in a row, which wins nothing under Standard\. Your move/);
+  assert.equal(await page.locator('#board .five').count(), 0);
+  assert.deepEqual(errors, []);
+});
+
 test('records: every form is read, a bad one named, each export read back, a .psq file opened', async () => {
   await openPage();
   for (const text of [
