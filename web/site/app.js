@@ -744,7 +744,7 @@ async function engineTurn() {
 
 function play(square) {
   if (personMayPlay() && stoneAtShown(square) < 0 && forbiddenAt(square)) {
-    statusLine.textContent = `${squareName(square, state.game.size)} is forbidden for black under renju (it makes a double three, a double four or an overline).`;
+    statusLine.textContent = `${squareName(square, state.game.size)} is forbidden for black under renju: it makes ${shownGame().forbiddenShape(square)}.`;
     return;
   }
   if (!canPlayAt(square)) return;

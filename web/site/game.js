@@ -115,6 +115,12 @@ export function idleRunThrough(square, size, stoneAt, rule) {
 // where a three counts only when one more stone, itself allowed, makes a straight four of it:
 // that is asked again one stone deeper, down to four stones.
 export function forbiddenForBlack(x, y, size, stoneAt, depth = 1) {
+  return forbiddenShapeForBlack(x, y, size, stoneAt, depth) !== null;
+}
+
+// The shape that forbids black the empty square (x, y) under renju, in words ('an overline',
+// 'a double four', 'a double three'), or null when black may play it.
+export function forbiddenShapeForBlack(x, y, size, stoneAt, depth = 1) {
   const extra = [];
   const at = (cx, cy) => {
     if (cx < 0 || cy < 0 || cx >= size || cy >= size) return -2;
@@ -137,8 +143,8 @@ export function forbiddenForBlack(x, y, size, stoneAt, depth = 1) {
         five ||= n === 5;
         overline ||= n >= 6;
       }
-      if (five) return false;
-      if (overline) return true;
+      if (five) return null;
+      if (overline) return 'an overline';
       let fours = 0,
         threes = 0;
       for (const [dx, dy] of DIRECTIONS) {
@@ -183,18 +189,18 @@ export function forbiddenForBlack(x, y, size, stoneAt, depth = 1) {
             at(sx + (lo - 2) * dx, sy + (lo - 2) * dy) !== 0 &&
             at(sx + (hi + 2) * dx, sy + (hi + 2) * dy) !== 0;
           extra.pop();
-          if (straight && (level >= 4 || !test(ex, ey, level + 1))) {
+          if (straight && (level >= 4 || test(ex, ey, level + 1) === null)) {
             ++threes;
             break;
           }
         }
       }
-      return fours >= 2 || threes >= 2;
+      return fours >= 2 ? 'a double four' : threes >= 2 ? 'a double three' : null;
     } finally {
       extra.pop();
     }
   };
-  return at(x, y) === -1 && test(x, y, depth);
+  return at(x, y) === -1 ? test(x, y, depth) : null;
 }
 
 // A game: the board size, the rule and the moves in order; the first mover plays black
@@ -241,6 +247,13 @@ export class Game {
       this.stoneAt(x, y) < 0 &&
       !this.forbidden(square)
     );
+  }
+
+  // What makes the square a forbidden point for black, in words, black being to move (renju
+  // only), or null.
+  forbiddenShape(square) {
+    if (this.rule !== 'renju' || this.toMove !== 0) return null;
+    return forbiddenShapeForBlack(square.x, square.y, this.size, (x, y) => this.stoneAt(x, y));
   }
 
   // Whether the square is a forbidden point for black, black being to move (renju only).

@@ -181,6 +181,16 @@ test('renju forbids black a double three, a double four and an overline, never a
   assert.equal(names(at('c11 a1 d11 a3 e11 a5 g11 a7 h11 a9')), 'f11'); // an overline
   assert.equal(names(at('c11 a1 d11 a3 e11 a5 g11 o15')), ''); // f11 makes exactly five
   assert.ok(!at('h9 a1 g8 a3 j8 a5 h7 a7').canPlay({ x: 7, y: 7 }), 'h8 cannot be played');
+  // Each point named by its shape.
+  for (const [record, square, shape] of [
+    ['h9 a1 g8 a3 j8 a5 h7 a7', 'h8', 'a double three'],
+    ['c11 a1 d11 a3 e11 a5 g11 a7 h11 a9', 'f11', 'an overline'],
+    ['h12 a1 h11 a3 h10 a5 j8 a7 k8 a9 l8 a11', 'h8', 'a double four'],
+    ['c11 a1 d11 a3 e11 a5 g11 o15', 'f11', null],
+  ]) {
+    const s = { x: square.charCodeAt(0) - 97, y: 15 - Number(square.slice(1)) };
+    assert.equal(at(record).forbiddenShape(s), shape, record);
+  }
 });
 
 test("a side's threats: the squares that win at once, and those that make an open four", () => {

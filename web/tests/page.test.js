@@ -616,7 +616,7 @@ test("Rules: renju marks black's forbidden points and refuses them; standard pla
     /h8: forbidden for black/,
   );
   await point('h8').click();
-  await waitForStatus(/h8 is forbidden for black under renju/);
+  await waitForStatus(/^h8 is forbidden for black under renju: it makes a double three\.$/);
   assert.equal(await stones(), 8, 'nothing was placed');
   assert.match(
     await page.locator('#board').getAttribute('aria-label'),
