@@ -2,7 +2,7 @@
 
 import { BoardView } from './board-view.js';
 import { ANALYSIS, Cancelled, Engine, LEVELS } from './engine.js';
-import { decisiveFour, steadyValue, verdict, winChance } from './evaluation.js';
+import { decisiveFour, steadyValue, valueThrough, verdict, winChance } from './evaluation.js';
 import { FORMATS, writeRecord } from './records.js';
 import {
   CONFIRM_DEPTH,
@@ -47,7 +47,7 @@ const state = {
   hintFor: null,
   request: 0, // counts engine requests, so that a stale answer is ignored
   task: null, // what the engine is doing: 'move', 'hint', 'analyse' or null
-  search: null, // the position the analysis lines belong to: {moves, player}
+  search: null, // the position the analysis lines belong to: {moves, player, shown}
   rows: [], // the search's report lines, oldest first
   candidates: [], // the best root moves of its last finished iteration
   pending: null, // a candidates line waiting for its depth line
@@ -453,9 +453,7 @@ function newestFinished(rows) {
 // The search's steady value when its lines lead through the position shown, or null.
 function steadyOfSearch() {
   if (!state.search) return null;
-  const newest = newestFinished(state.rows);
-  if (!newest || lineFromHere(newest.pv) === null) return null;
-  return steadyValue(state.rows);
+  return valueThrough(state.rows, (pv) => lineFromHere(pv) !== null);
 }
 
 function showRows() {
@@ -680,6 +678,9 @@ function takeReport(report, text) {
 }
 
 function showProgress(text) {
+  // A level below full strength plays from a shallow search of its own: the page shows only
+  // full-strength values, so its report is not taken.
+  if (!state.search?.shown) return;
   if (!takeReport(state, text)) return;
   drawMarks();
   showEvaluation();
@@ -693,7 +694,7 @@ async function ask(task, player) {
   const { game } = state;
   const count = shown();
   state.task = task;
-  state.search = { moves: count, player };
+  state.search = { moves: count, player, shown: task !== 'move' || state.level === LEVELS.length };
   const level =
     task === 'analyse'
       ? ANALYSIS

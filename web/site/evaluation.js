@@ -34,6 +34,19 @@ export function steadyValue(rows) {
   return { score, depth: last.depth };
 }
 
+// The value of a search for a position its lines must lead through (leads(pv) tells): the
+// steady value when the newest finished depth's line does; else the newest line that does, as
+// it stands (a stopped depth whose candidate beat the finished one: the move played, whose line
+// the finished depth's is not); null when none leads there.
+export function valueThrough(rows, leads) {
+  const finished = rows.findLast((r) => r.finished);
+  if (finished && leads(finished.pv)) return steadyValue(rows);
+  const row = rows.findLast((r) => leads(r.pv));
+  if (!row) return null;
+  const proof = row.score === 'win' || row.score === 'loss';
+  return { score: proof ? row.score : Number(row.score), depth: row.depth };
+}
+
 // The share of games the side to move wins from its steady score, from 0 to 1: the table's,
 // straight between its points and level beyond its ends; a proof's is 1 or 0.
 export function winChance(score) {

@@ -2,7 +2,14 @@
 // words, and the positions a four decides.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { WIN_TABLE, decisiveFour, steadyValue, verdict, winChance } from '../site/evaluation.js';
+import {
+  WIN_TABLE,
+  decisiveFour,
+  steadyValue,
+  valueThrough,
+  verdict,
+  winChance,
+} from '../site/evaluation.js';
 import { gameFromRecord } from '../site/game.js';
 
 const row = (depth, score, finished = true) => ({ depth, score: String(score), finished });
@@ -18,6 +25,26 @@ test('the steady value is the mean of the two newest finished depths; a proof st
     [[row(6, 120), row(7, 'loss')], { score: 'loss', depth: 7 }, 'a proof at the newest depth'],
   ])
     assert.deepEqual(steadyValue(rows), expected, why);
+});
+
+test("a search's value is its steady one where its line leads, else its newest line that leads there", () => {
+  // Lines by their first move: the position shown is after a (the move played).
+  const lined = (depth, score, first, finished = true) => ({
+    ...row(depth, score, finished),
+    pv: [first],
+  });
+  const leads = (pv) => pv[0] === 'a';
+  for (const [rows, expected, why] of [
+    [[lined(7, 100, 'a'), lined(8, 300, 'a')], { score: 200, depth: 8 }, 'the finished line'],
+    [
+      [lined(7, 100, 'b'), lined(8, 300, 'b'), lined(9, 450, 'a', false)],
+      { score: 450, depth: 9 },
+      'a stopped depth whose candidate was played',
+    ],
+    [[lined(7, 100, 'b'), lined(8, 'win', 'a', false)], { score: 'win', depth: 8 }, 'a proof'],
+    [[lined(7, 100, 'b'), lined(8, 300, 'b')], null, 'no line leads there'],
+  ])
+    assert.deepEqual(valueThrough(rows, leads), expected, why);
 });
 
 test('the win chance never falls as the score rises, is even near +120, and words follow it', () => {

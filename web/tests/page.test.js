@@ -166,7 +166,7 @@ test('a click places a stone; the engine answers in time and the status line say
   assert.deepEqual(errors, []);
 });
 
-test('a level is chosen and kept; the newest analysis line starts with the move played', async () => {
+test('a level is chosen and kept; at full strength the newest analysis line starts with the move played, below it no line is shown', async () => {
   await openPage();
   for (const level of ['3', '5']) {
     await newGame({ level, time: '1000' });
@@ -183,7 +183,9 @@ test('a level is chosen and kept; the newest analysis line starts with the move 
       const line = (await newest.locator('td.line').textContent()).split(' ');
       assert.equal(line[0], played, 'the line of play starts with the move played');
     } else {
-      assert.equal(await page.locator('#analysis tbody tr').count(), 2, 'depths 1 and 2 only');
+      // A level's own shallow search is not shown: the page's values are full strength.
+      assert.equal(await page.locator('#analysis tbody tr').count(), 0, 'no line of the level');
+      assert.doesNotMatch(await page.locator('#eval-text').textContent(), /depth/);
     }
   }
   await page.selectOption('#level', '3');
