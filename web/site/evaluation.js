@@ -4,18 +4,22 @@
 import { capitalised, colourOf, squareName } from './game.js';
 
 // The share of games the side to move won from its steady value, measured in the engine's games
-// against itself at 1 s a move (8,312 replies of 306 games, in twelve groups of equal size,
-// pooled where a higher value had won less): [mean value of the group, share won]. The side to
-// move rates itself above its results (even is near +120), and past about +-400 the share
-// hardly moves: a large value at 1 s is often an attack that is held.
+// against itself at 1 s a move (5,671 replies of 312 games from balanced openings, both board
+// sizes, in twelve groups of equal size): [mean value of the group, share won]. Even is near
+// +60; the share keeps rising to about +-900 and moves little past it.
 export const WIN_TABLE = [
-  [-770, 0.13],
-  [-391, 0.15],
-  [-279, 0.16],
-  [-95, 0.29],
-  [89, 0.44],
-  [286, 0.7],
-  [694, 0.79],
+  [-1879, 0.08],
+  [-842, 0.1],
+  [-552, 0.18],
+  [-358, 0.29],
+  [-192, 0.34],
+  [-55, 0.44],
+  [80, 0.51],
+  [215, 0.63],
+  [380, 0.71],
+  [576, 0.81],
+  [862, 0.9],
+  [1622, 0.92],
 ];
 
 // The value of the newest finished depth, steadied: the engine's values swing with the parity

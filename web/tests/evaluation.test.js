@@ -47,25 +47,27 @@ test("a search's value is its steady one where its line leads, else its newest l
     assert.deepEqual(valueThrough(rows, leads), expected, why);
 });
 
-test('the win chance never falls as the score rises, is even near +120, and words follow it', () => {
+test('the win chance never falls as the score rises, is even near +60, and words follow it', () => {
   assert.equal(winChance('win'), 1);
   assert.equal(winChance('loss'), 0);
-  assert.ok(Math.abs(winChance(120) - 0.5) < 0.03, `${winChance(120)} at +120`);
-  const scores = [-5000, -770, -500, -95, 0, 89, 200, 286, 694, 5000];
+  assert.ok(Math.abs(winChance(60) - 0.5) < 0.03, `${winChance(60)} at +60`);
+  const scores = [-5000, -1879, -700, -192, 0, 80, 300, 576, 1622, 5000];
   const chances = scores.map(winChance);
   chances
     .slice(1)
     .forEach((c, i) => assert.ok(c >= chances[i], `${scores[i + 1]} over ${scores[i]}`));
   assert.equal(winChance(-5000), WIN_TABLE[0][1], 'level past the first point');
   assert.equal(winChance(5000), WIN_TABLE[WIN_TABLE.length - 1][1], 'level past the last point');
-  assert.ok(Math.abs(winChance(187.5) - (0.44 + 0.7) / 2) < 1e-9, 'straight between points');
+  assert.ok(Math.abs(winChance(147.5) - (0.51 + 0.63) / 2) < 1e-9, 'straight between points');
   for (const [score, player, words] of [
     [120, 0, 'About even'],
-    [3000, 0, 'Black is clearly better'],
+    [3000, 0, 'Black is winning'],
     [-3000, 0, 'White is winning'],
     [-3000, 1, 'Black is winning'],
-    [300, 1, 'White is clearly better'],
-    [-20, 1, 'Black is better'],
+    [400, 1, 'White is clearly better'],
+    [300, 1, 'White is better'],
+    [-250, 1, 'Black is better'],
+    [-20, 1, 'About even'],
     ['win', 1, 'White has a forced win'],
     ['loss', 1, 'Black has a forced win'],
   ])
