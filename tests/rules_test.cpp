@@ -488,10 +488,89 @@ TEST_F(RuleTest, AVerdictOfFoursHoldsOnTheBoard) {
             auto engine = testEngine(5000, 4);
             const Score v = searchNode(requestContext(*engine), *b, LossScore, WinScore, 4);
             EXPECT_EQ(v == LossScore, c.lost) << c.name << ", " << ruleName(rule);
-            if (!c.lost) {
+            // The one stone that stops both (under caro a stone past a five's end can too).
+            if (!c.lost && rule != Rule::Caro) {
                 EXPECT_TRUE(think(*engine, *b).move == at(7, 7)) << c.name;
             }
         }
+    }
+}
+
+namespace {
+
+// The slow judge of a decided game: whatever the side to move plays, the last mover makes a
+// winning run by its second move from here (a five at once, or a stone after which the side to
+// move has no square to win and none of its replies leaves the last mover without one), and the
+// side to move has no winning square now.
+bool lastMoverWinsByTheJudge(Board& b, Rule rule) {
+    const Player mover = b.sideToMove, last = opponent(mover);
+    if (!winningSquares(b, mover, rule).empty()) return false;
+    auto empties = [&] {
+        std::vector<Move> squares;
+        for (int x = b.margin; x < b.limit; ++x)
+            for (int y = b.margin; y < b.limit; ++y)
+                if (b.squares[x][y] == Empty)
+                    squares.push_back(Move{static_cast<uint8_t>(x), static_cast<uint8_t>(y)});
+        return squares;
+    };
+    for (Move d : empties()) {
+        make(b, d, mover);
+        bool wins = !winningSquares(b, last, rule).empty();
+        for (Move a : empties()) {
+            if (wins) break;
+            make(b, a, last);
+            wins =
+                winningSquares(b, mover, rule).empty() && winningSquares(b, last, rule).size() >= 2;
+            for (Move r : empties()) {
+                if (!wins) break;
+                make(b, r, mover);
+                wins = !winningSquares(b, last, rule).empty();
+                unmake(b);
+            }
+            unmake(b);
+        }
+        unmake(b);
+        if (!wins) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// The verdict against the slow judge, on random positions of 11 x 11 whose tallies give the last
+// mover a verdict (no five on the board): a game the engine calls won is won by the judge. What
+// it does not call won (two open threes, a four whose win is a double four to come) is left to
+// the search; among those are fours of the tallies that the judge finds stopped. (Under caro a
+// stone past a five's square closes its end and can stop two fives at once, or a four by
+// itself: the engine does not look for it, and caro is not judged here.)
+TEST_F(RuleTest, TheVerdictIsTheJudges) {
+    std::mt19937 rng(37);
+    for (Rule rule : {Rule::Freestyle, Rule::Standard}) {
+        int verdicts = 0, won = 0, stopped = 0;
+        for (int game = 0; game < 5000 && verdicts < 100; ++game) {
+            Board b(11, rule);
+            for (int i = 0; i < 60; ++i) {
+                const Move m = at(static_cast<int>(rng() % 11), static_cast<int>(rng() % 11));
+                if (b.squares[m.x][m.y] != Empty) continue;
+                if (winsByTheRule(b, m, b.sideToMove, rule)) break;
+                make(b, m, b.sideToMove);
+                if (gameState(b) == GameState::Undecided) continue;
+                ++verdicts;
+                const Player last = opponent(b.sideToMove);
+                const bool four =
+                    b.shapeCounts.of(last)[Four] != 0 || b.shapeCounts.of(last)[OpenFour] != 0;
+                const Player fast = gameWinner(b);
+                const bool judged = lastMoverWinsByTheJudge(b, rule);
+                EXPECT_TRUE(fast == 0 || (fast == last && judged))
+                    << ruleName(rule) << " game " << game << " move " << i;
+                won += fast != 0;
+                stopped += four && !judged;
+                break;
+            }
+        }
+        EXPECT_GE(verdicts, 100) << ruleName(rule);
+        EXPECT_GT(won, 20) << ruleName(rule) << ": positions called won";
+        EXPECT_GT(stopped, 0) << ruleName(rule) << ": fours the judge finds stopped";
     }
 }
 

@@ -58,13 +58,12 @@ export function runWins(rule, player, length, blockedBothEnds) {
   return length >= 5;
 }
 
-// The winning line through the square just played under the rule, as the list of its squares,
-// or null. stoneAt(x, y) gives the player (0 or 1) of the stone there, or -1.
-export function fiveThrough(square, size, stoneAt, rule = 'freestyle') {
-  const player = stoneAt(square.x, square.y);
-  if (player < 0) return null;
+// The runs of the player's stones through the square, one a direction: {line, blocked} with the
+// run's squares and whether the other side's stones stand at both of its ends (the edge is no
+// block).
+function runsThrough(square, size, stoneAt, player) {
   const inside = (x, y) => x >= 0 && y >= 0 && x < size && y < size;
-  for (const [dx, dy] of DIRECTIONS) {
+  return DIRECTIONS.map(([dx, dy]) => {
     const line = [square];
     let blocked = 0;
     for (const sign of [-1, 1]) {
@@ -78,10 +77,19 @@ export function fiveThrough(square, size, stoneAt, rule = 'freestyle') {
         line.push({ x, y });
       }
     }
-    if (runWins(rule, player, line.length, blocked === 2))
-      return line.sort((a, b) => a.x - b.x || a.y - b.y);
-  }
-  return null;
+    return { line, blocked: blocked === 2 };
+  });
+}
+
+// The winning line through the square just played under the rule, as the list of its squares,
+// or null. stoneAt(x, y) gives the player (0 or 1) of the stone there, or -1.
+export function fiveThrough(square, size, stoneAt, rule = 'freestyle') {
+  const player = stoneAt(square.x, square.y);
+  if (player < 0) return null;
+  const run = runsThrough(square, size, stoneAt, player).find(({ line, blocked }) =>
+    runWins(rule, player, line.length, blocked),
+  );
+  return run ? run.line.sort((a, b) => a.x - b.x || a.y - b.y) : null;
 }
 
 // A run of five or more through the square just played that wins nothing under the rule (a six
@@ -89,25 +97,10 @@ export function fiveThrough(square, size, stoneAt, rule = 'freestyle') {
 export function idleRunThrough(square, size, stoneAt, rule) {
   const player = stoneAt(square.x, square.y);
   if (player < 0) return null;
-  const inside = (x, y) => x >= 0 && y >= 0 && x < size && y < size;
-  for (const [dx, dy] of DIRECTIONS) {
-    let length = 1,
-      blocked = 0;
-    for (const sign of [-1, 1]) {
-      for (let k = 1; ; ++k) {
-        const x = square.x + sign * k * dx,
-          y = square.y + sign * k * dy;
-        if (!inside(x, y) || stoneAt(x, y) !== player) {
-          if (inside(x, y) && stoneAt(x, y) === 1 - player) ++blocked;
-          break;
-        }
-        ++length;
-      }
-    }
-    if (length >= 5 && !runWins(rule, player, length, blocked === 2))
-      return { length, blocked: blocked === 2 };
-  }
-  return null;
+  const run = runsThrough(square, size, stoneAt, player).find(
+    ({ line, blocked }) => line.length >= 5 && !runWins(rule, player, line.length, blocked),
+  );
+  return run ? { length: run.line.length, blocked: run.blocked } : null;
 }
 
 // Renju: whether black may not play the empty square (x, y). A move that makes exactly five is
