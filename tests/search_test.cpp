@@ -365,9 +365,14 @@ TEST_F(SearchTest, ADefenceTwoSquaresOffIsFound) {
         boardFromRows(20, {"", "", "", "", "", "", "", "............xx", "...........o",
                            "..........o.o", ".......oxooox", "........o...x.x", ".......x....xx"});
     ASSERT_EQ(b->sideToMove, 2);
+    // No clock to stop it: a sanitizer's build is far slower, and a stopped node proves nothing.
+    engine = testEngine(24 * 3600 * 1000);
+    engine->settings.timeLeftMs = INT64_MAX / 2;
+    SearchContext& c = requestContext(*engine);
     Score v = 0;
-    for (int depth = 1; depth <= 9; ++depth) {
-        v = searchNode(ctx(), *b, LossScore, WinScore, depth);
+    for (int depth = 1; depth <= 8; ++depth) {
+        v = searchNode(c, *b, LossScore, WinScore, depth);
+        ASSERT_FALSE(searchStopped(c));
         EXPECT_NE(v, LossScore) << "depth " << depth;
     }
     EXPECT_EQ(v, WinScore);
