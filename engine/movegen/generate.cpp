@@ -39,6 +39,16 @@ void chooseMoves(Board& b, const CandidateSet& set, MoveList& out, ListOrder ord
     if (order == ListOrder::Sorted) sortByScore(out);
 }
 
+// Appends the squares of the set that the mover may play, in scan order, with their candidate
+// scores.
+void appendPlayable(const Board& b, const CandidateSet& set, MoveList& out) {
+    const Player mover = b.sideToMove;
+    forEachSquare(b, set, [&](const SquareShapes& s, Move m) {
+        const bool allowed = mover == 1 ? allowedTo<1>(b, m) : allowedTo<2>(b, m);
+        if (allowed) out.push_back(ScoredMove{m, candidateScore(s, mover)});
+    });
+}
+
 void chooseForSideToMove(Board& b, const CandidateSet& set, MoveList& out,
                          ListOrder order = ListOrder::Sorted) {
     if (b.sideToMove == 1) chooseMoves<1>(b, set, out, order);
@@ -55,11 +65,7 @@ void appendOuterMoves(Board& b, MoveList& out) {
     const CandidateSet inner = interiorCandidates(b);
     CandidateSet outer = withReach(b, inner);
     for (int x = b.margin; x < b.limit; ++x) outer.words[x] &= ~inner.words[x];
-    const Player mover = b.sideToMove;
-    forEachSquare(b, outer, [&](const SquareShapes& s, Move m) {
-        const bool allowed = mover == 1 ? allowedTo<1>(b, m) : allowedTo<2>(b, m);
-        if (allowed) out.push_back(ScoredMove{m, candidateScore(s, mover)});
-    });
+    appendPlayable(b, outer, out);
 }
 
 CandidateSet rootCandidates(Board& b) {
@@ -96,11 +102,7 @@ void generateLegalMoves(Board& b, MoveList& out) {
     updateShapes(b);
     CandidateSet every;
     for (int x = b.margin; x < b.limit; ++x) every.words[x] = b.emptyBits[x];
-    const Player mover = b.sideToMove;
-    forEachSquare(b, every, [&](const SquareShapes& s, Move m) {
-        const bool allowed = mover == 1 ? allowedTo<1>(b, m) : allowedTo<2>(b, m);
-        if (allowed) out.push_back(ScoredMove{m, candidateScore(s, mover)});
-    });
+    appendPlayable(b, every, out);
     sortByScore(out);
 }
 
@@ -174,11 +176,9 @@ Player gameWinner(Board& b) {
     const CandidateSet set = interiorCandidates(b);
     if (completionsOf(b, set, b.sideToMove, 1) != 0) return 0;
     if (completionsOf(b, set, last, 2) >= 2) return last;
-    const bool four = lastCounts[OpenFour] == 0 && static_cast<int8_t>(lastCounts[Four]) < 2;
-    if (!four) return 0;
-    const Move block = findSquare(b, set, [&](const SquareShapes& s, Move) {
-        return last == 1 ? forms<1>(s, Five) : forms<2>(s, Five);
-    });
+    const bool oneFour = lastCounts[OpenFour] == 0 && static_cast<int8_t>(lastCounts[Four]) < 2;
+    if (!oneFour) return 0;
+    const Move block = last == 1 ? firstForming<1>(b, set, Five) : firstForming<2>(b, set, Five);
     if (block == NoMove) return 0;
     if (b.sideToMove == 1 && !allowedTo<1>(b, block)) return last;
     make(b, block, b.sideToMove);

@@ -982,17 +982,10 @@ async function analyse() {
 function setUp() {
   const message = $('setup-message');
   const size = Number($('size').value);
-  if (!Number.isInteger(size) || size < MIN_SIZE || size > MAX_SIZE) {
-    message.classList.remove('ok');
-    message.textContent = `Board size must be from ${MIN_SIZE} to ${MAX_SIZE}.`;
-    return;
-  }
+  if (!Number.isInteger(size) || size < MIN_SIZE || size > MAX_SIZE)
+    return sayInSetup(`Board size must be from ${MIN_SIZE} to ${MAX_SIZE}.`);
   const result = gameFromRecord($('setup-text').value, size, $('rule').value);
-  if (result.error) {
-    message.classList.remove('ok');
-    message.textContent = result.error;
-    return;
-  }
+  if (result.error) return sayInSetup(result.error);
   const { game } = result;
   const engineNext = $('setup-next').value === 'engine';
   const human = engineNext ? 1 - game.toMove : game.toMove;
@@ -1103,10 +1096,15 @@ function restore() {
 function linkedGame(hash) {
   const linked = gameFromLink(hash);
   if (!linked?.error) return linked;
+  sayInSetup(linked.error);
+  return null;
+}
+
+// What is wrong with a record or a link, under Set up a position.
+function sayInSetup(problem) {
   const message = $('setup-message');
   message.classList.remove('ok');
-  message.textContent = linked.error;
-  return null;
+  message.textContent = problem;
 }
 
 async function copyText(text, done) {

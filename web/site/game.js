@@ -431,20 +431,18 @@ export function gameFromLink(hash) {
   const rule = RULES[params.get('rule')] ? params.get('rule') : 'freestyle';
   if (params.has('rule') && rule !== params.get('rule'))
     return { error: `The link's rule “${params.get('rule')}” is not one the page plays.` };
-  if (text.trim() === '')
-    return { game: new Game(size, rule), human: humanOf(params), level: levelOf(params) };
-  const read = gameFromRecord(text, size, rule);
-  if (read.error) return { error: `The link's moves: ${read.error}` };
-  return { game: read.game, human: humanOf(params), level: levelOf(params) };
-}
-
-function humanOf(params) {
-  return params.get('you') === 'white' ? 1 : 0;
-}
-
-function levelOf(params) {
+  let game = new Game(size, rule);
+  if (text.trim() !== '') {
+    const read = gameFromRecord(text, size, rule);
+    if (read.error) return { error: `The link's moves: ${read.error}` };
+    game = read.game;
+  }
   const level = Number(params.get('level'));
-  return Number.isInteger(level) && level > 0 ? level : null;
+  return {
+    game,
+    human: params.get('you') === 'white' ? 1 : 0,
+    level: Number.isInteger(level) && level > 0 ? level : null,
+  };
 }
 
 // "1 move", "3 moves".
