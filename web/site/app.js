@@ -24,6 +24,7 @@ import {
   gameFromMoves,
   gameFromRecord,
   idleRunThrough,
+  isDate,
   linkHash,
   squareName,
 } from './game.js';
@@ -370,8 +371,21 @@ function boardInView() {
   return box.height > 0 && visible >= box.height / 2;
 }
 
+// While a game goes on the engine's own search is out of view unless Show analysis is on: what
+// the person asks for (Hint, Analyse, Review) is shown, and so is everything once it is over.
+function analysisHidden() {
+  return (
+    !$('show-analysis').checked && !state.game.over && state.search !== null && !state.search.asked
+  );
+}
+
 function searchIsHere() {
-  return state.search !== null && state.search.moves === shown() && state.rows.length > 0;
+  return (
+    state.search !== null &&
+    !analysisHidden() &&
+    state.search.moves === shown() &&
+    state.rows.length > 0
+  );
 }
 
 // The moves of a line of play still to come in the position shown (the engine may have played
@@ -421,6 +435,7 @@ function showEvaluation() {
   if (position.over) return show('A draw', 0.5);
   const decided = decisiveFour(position);
   if (decided && decided.winner !== null) return show(decided.text, decidedFor(decided.winner));
+  if (analysisHidden()) return show(decided ? decided.text : 'Hidden during play', null);
   // The search's value, or else the review's of this position.
   const searched = steadyOfSearch();
   const reviewed = searched ? null : currentReview()?.values[shown()];
@@ -458,6 +473,11 @@ function steadyOfSearch() {
 
 function showRows() {
   analysisBody.replaceChildren();
+  if (analysisHidden()) {
+    $('rate').textContent =
+      "The engine's analysis is hidden during play: Hint or Analyse shows it, and so does Show analysis.";
+    return;
+  }
   const newest = state.rows[state.rows.length - 1];
   $('rate').textContent =
     newest && newest.ms > 0
@@ -694,7 +714,12 @@ async function ask(task, player) {
   const { game } = state;
   const count = shown();
   state.task = task;
-  state.search = { moves: count, player, shown: task !== 'move' || state.level === LEVELS.length };
+  state.search = {
+    moves: count,
+    player,
+    shown: task !== 'move' || state.level === LEVELS.length,
+    asked: task !== 'move',
+  };
   const level =
     task === 'analyse'
       ? ANALYSIS
@@ -1019,11 +1044,14 @@ function save() {
     level: state.level,
     ladder: LEVELS.length,
     seed: game.seed,
+    date: game.date,
     time: state.moveTimeMs,
+    study: $('show-analysis').checked,
     numbers: $('numbers').checked,
     candidates: $('candidates').checked,
     threats: $('threats').checked,
     confirm: $('confirm').checked,
+    format: $('record-format').value,
   };
   const text = JSON.stringify(kept);
   for (const storage of [sessionStorage, localStorage]) {
@@ -1057,10 +1085,12 @@ function restore() {
     if (LEVELS[level - 1]) $('level').value = String(level);
     if ([...$('time').options].some((o) => o.value === String(kept.time)))
       $('time').value = String(kept.time);
+    $('show-analysis').checked = Boolean(kept.study);
     $('numbers').checked = Boolean(kept.numbers);
     $('candidates').checked = kept.candidates !== false;
     $('threats').checked = Boolean(kept.threats);
     $('confirm').checked = Boolean(kept.confirm);
+    if (FORMATS[kept.format]) $('record-format').value = kept.format;
   }
   readSettings();
   const linked = location.hash ? linkedGame(location.hash) : null;
@@ -1073,6 +1103,7 @@ function restore() {
       ? gameFromMoves(kept.size, kept.moves, kept.rule)
       : null;
   if (keptGame && Number.isInteger(kept.seed)) keptGame.seed = kept.seed;
+  if (keptGame && isDate(kept.date)) keptGame.date = kept.date;
   // The address wins, unless it is the kept game's own (a reload keeps its variation).
   const sameAsKept =
     linked && keptGame && linkHash(linked.game, linked.human) === linkHash(keptGame, kept.human);
@@ -1145,6 +1176,7 @@ $('hint').addEventListener('click', hint);
 $('analyse').addEventListener('click', analyse);
 $('back').addEventListener('click', () => goTo(shown() - 1));
 $('forward').addEventListener('click', () => goTo(shown() + 1));
+$('show-analysis').addEventListener('change', refresh);
 $('numbers').addEventListener('change', refresh);
 $('candidates').addEventListener('change', refresh);
 $('threats').addEventListener('change', refresh);
@@ -1207,15 +1239,23 @@ if ('serviceWorker' in navigator && location.protocol !== 'file:') {
   });
 }
 
-// On a phone the evaluation sits under the board, in view with it and the status line.
+// On a phone the evaluation, the actions and the review sit under the board, in view with it and
+// the status line; elsewhere they keep their places in the panel.
 const phone = window.matchMedia('(max-width: 760px)');
-function placeEvaluation() {
+function placeForScreen() {
   const evaluation = document.querySelector('.evaluation');
-  if (phone.matches) document.querySelector('.play').appendChild(evaluation);
-  else $('analysis').closest('.analysis-box').querySelector('h2').after(evaluation);
+  const actions = document.querySelector('.actions');
+  const reviewBox = $('review-box');
+  if (phone.matches) {
+    document.querySelector('.play').append(evaluation, actions, reviewBox);
+  } else {
+    $('analysis').closest('.analysis-box').querySelector('h2').after(evaluation);
+    $('settings').after(actions);
+    document.querySelector('.analysis-box').after(reviewBox);
+  }
 }
-phone.addEventListener('change', placeEvaluation);
-placeEvaluation();
+phone.addEventListener('change', placeForScreen);
+placeForScreen();
 window.addEventListener('scroll', () => state.ghost && drawMarks(), { passive: true });
 
 // The board sizes the engine plays, from the one place they are written.

@@ -1,7 +1,7 @@
 // The rules and notation of the page's game, apart from any drawing: squares are {x, y} in
 // engine coordinates (x from the left, y from the top, both from 0); players write them as a
 // column letter and a row number counted from the bottom, so the centre of 15 x 15 is h8.
-import { readRecord } from './records.js';
+import { readRecord, resultOf } from './records.js';
 
 export const MIN_SIZE = 6;
 export const MAX_SIZE = 22;
@@ -196,6 +196,15 @@ export function forbiddenShapeForBlack(x, y, size, stoneAt, depth = 1) {
   return at(x, y) === -1 ? test(x, y, depth) : null;
 }
 
+// The local date, as records write it: 2026-12-21.
+export function today() {
+  const d = new Date();
+  const two = (n) => String(n).padStart(2, '0');
+  return `${d.getFullYear()}-${two(d.getMonth() + 1)}-${two(d.getDate())}`;
+}
+
+export const isDate = (text) => /^\d{4}-\d{2}-\d{2}$/.test(text ?? '');
+
 // A game: the board size, the rule and the moves in order; the first mover plays black
 // (player 0).
 export class Game {
@@ -207,6 +216,7 @@ export class Game {
     this.five = null; // the winning line, once there is one
     // What the engine's levels below full strength choose their moves by: one per game.
     this.seed = crypto.getRandomValues(new Uint32Array(1))[0];
+    this.date = today();
   }
 
   stoneAt(x, y) {
@@ -365,7 +375,14 @@ export function gameFromRecord(text, size, rule = 'freestyle') {
   if (text.trim() === '') return { error: 'Paste a move list first, for example: h8 i9 h9 h10' };
   const record = readRecord(text, size);
   if (record.error) return record;
-  const { moves } = record;
+  const { moves, tags = {} } = record;
+  if ('rule' in tags) {
+    if (!RULES[tags.rule])
+      return { error: `The record's rule “${tags.rule}” is not one the page plays.` };
+    rule = tags.rule;
+  }
+  if ('date' in tags && !isDate(tags.date))
+    return { error: `The record's date “${tags.date}” is not a date such as 2026-12-21.` };
   if (record.size < MIN_SIZE || record.size > MAX_SIZE)
     return {
       error: `The record is for a ${record.size} × ${record.size} board; boards from ${MIN_SIZE} to ${MAX_SIZE} are played.`,
@@ -387,6 +404,21 @@ export function gameFromRecord(text, size, rule = 'freestyle') {
       return { error: `${name} (move ${i + 1}) is a forbidden point for black under renju.` };
     game.play(square);
   }
+  if (isDate(tags.date)) game.date = tags.date;
+  // A result the moves reach is the record's; a win the moves do not reach may be a resignation.
+  const result = resultOf(game);
+  const ending = {
+    'black wins': 'end in a win for black',
+    'white wins': 'end in a win for white',
+    draw: 'end in a draw',
+    unfinished: 'leave the game unfinished',
+  };
+  if ('result' in tags && !ending[tags.result])
+    return {
+      error: `The record's result “${tags.result}” is not black wins, white wins, draw or unfinished.`,
+    };
+  if ('result' in tags && tags.result !== result && (game.over || tags.result === 'unfinished'))
+    return { error: `The record's result is “${tags.result}”, but its moves ${ending[result]}.` };
   return { game };
 }
 

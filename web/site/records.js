@@ -5,6 +5,9 @@
 // `x,y,time` line a move, counted from 1, with the milliseconds the move took; what follows
 // the moves, the players' names or a result code, is not read). Squares are {x, y} as the
 // protocol counts them.
+//
+// A move list may start with tag lines, `[Name "value"]` one a line: the full record writes the
+// board size, the rule, the date the game began and its result there, before numbered moves.
 const LETTERS = 'abcdefghijklmnopqrstuvwxyz';
 const squareName = (square, size) => `${LETTERS[square.x]}${size - square.y}`;
 
@@ -14,12 +17,41 @@ export const FORMATS = {
   numbered: 'Numbered (1. h8 2. i9)',
   protocol: 'Protocol squares (7,7 8,6)',
   psq: 'Record file (.psq)',
+  full: 'Full record (rule, result, date)',
 };
+
+const TAG = /^\s*\[([A-Za-z]+)\s+"([^"]*)"\]\s*$/;
+
+// A game's result as the full record says it.
+export function resultOf(game) {
+  if (game.five) return game.winner === 0 ? 'black wins' : 'white wins';
+  return game.over ? 'draw' : 'unfinished';
+}
 
 // The moves of a record and the board size it names (a .psq file's, else `size`), or
 // {error} naming what could not be read. Squares are checked against the board, not the rules.
 export function readRecord(text, size) {
-  const lines = text.replace(/\r/g, '').split('\n');
+  const all = text.replace(/\r/g, '').split('\n');
+  const tags = {};
+  let first = 0;
+  for (; first < all.length; ++first) {
+    const tag = TAG.exec(all[first]);
+    if (tag) tags[tag[1].toLowerCase()] = tag[2];
+    else if (all[first].trim() !== '') break;
+  }
+  if (first === 0) return readMoves(text, size);
+  let tagged = size;
+  if ('size' in tags) {
+    tagged = Number(tags.size);
+    if (!/^\d+$/.test(tags.size))
+      return { error: `The record's size “${tags.size}” is not a number.` };
+  }
+  const read = readMoves(all.slice(first).join('\n'), tagged);
+  return read.error ? read : { ...read, tags };
+}
+
+function readMoves(text, size) {
+  const lines = text.split('\n');
   const header = /^\s*Piskvorky\s+(\d+)\s*x\s*(\d+)/i.exec(lines[0] ?? '');
   if (header) return readPsq(lines, Number(header[1]), Number(header[2]));
   if (/^\s*\(?\s*\d+\s*,\s*\d+\s*\)?(\s|[,;]|$)/.test(text) && !/^\s*\d+\./.test(text))
@@ -123,6 +155,16 @@ export function writeRecord(game, format, times = []) {
   const { size, moves } = game;
   const names = moves.map((m) => squareName(m, size));
   switch (format) {
+    case 'full':
+      return (
+        [
+          `[Size "${size}"]`,
+          `[Rule "${game.rule}"]`,
+          `[Date "${game.date}"]`,
+          `[Result "${resultOf(game)}"]`,
+          names.map((name, i) => `${i + 1}. ${name}`).join(' '),
+        ].join('\n') + '\n'
+      );
     case 'compact':
       return names.join('');
     case 'numbered':

@@ -248,3 +248,35 @@ test('every record form is read, and each written form reads back as the same ga
     /^Piskvorky 15x15, 11:11, 0\n8,8,120\n9,7,340\n$/,
   );
 });
+
+test('the full record carries the size, the rule, the date and the result, and a bad tag is named', () => {
+  const won = gameFromRecord('a1 a15 b2 b15 c3 c15 d4 d15 e5', 15, 'renju').game;
+  won.date = '2026-03-04';
+  const text = writeRecord(won, 'full');
+  assert.equal(
+    text,
+    '[Size "15"]\n[Rule "renju"]\n[Date "2026-03-04"]\n[Result "black wins"]\n' +
+      '1. a1 2. a15 3. b2 4. b15 5. c3 6. c15 7. d4 8. d15 9. e5\n',
+  );
+  // Read on another board size and rule, the tags win.
+  const read = gameFromRecord(text, 20, 'freestyle').game;
+  assert.deepEqual([read.size, read.rule, read.date, read.over], [15, 'renju', '2026-03-04', true]);
+  const unfinished = '[Size "15"]\n[Result "unfinished"]\n1. h8 2. i9';
+  assert.equal(gameFromRecord(unfinished, 15).game.record(), 'h8 i9');
+  // A win the moves do not reach is kept as a resignation would be.
+  assert.equal(gameFromRecord('[Result "white wins"]\nh8 i9', 15).error, undefined);
+  for (const [record, error] of [
+    ['[Rule "gomoku"]\nh8', /rule “gomoku” is not one the page plays/],
+    ['[Date "yesterday"]\nh8', /date “yesterday” is not a date/],
+    ['[Size "big"]\nh8', /size “big” is not a number/],
+    ['[Size "30"]\nh8', /30 × 30 board; boards from/],
+    ['[Result "1-0"]\nh8', /result “1-0” is not black wins/],
+    [
+      '[Result "white wins"]\na1 a15 b2 b15 c3 c15 d4 d15 e5',
+      /result is “white wins”, but its moves end in a win for black/,
+    ],
+    ['[Result "unfinished"]\na1 a15 b2 b15 c3 c15 d4 d15 e5', /end in a win for black/],
+    ['[Result "black wins"]\n[Rule "renju"]\nh8 zz9', /“zz9” \(move 2\) is not a square/],
+  ])
+    assert.match(gameFromRecord(record, 15).error ?? '', error, record);
+});

@@ -158,16 +158,13 @@ test('a click places a stone; the engine answers in time and the status line say
   assert.ok(x >= 0 && x < 15 && y >= 0 && y < 15 && !(x === 7 && y === 7));
   const played = (await reply.locator('title').textContent()).replace(/^2\. /, '');
   assert.equal(await status(), `Quintet played ${played}. Your move (black).`);
-  assert.ok(
-    (await page.locator('#analysis tbody tr').count()) > 0,
-    'the analysis shows the search',
-  );
   assert.match(await record(), /^h8 [a-o]\d+$/);
   assert.deepEqual(errors, []);
 });
 
 test('a level is chosen and kept; at full strength the newest analysis line starts with the move played, below it no line is shown', async () => {
   await openPage();
+  await page.getByLabel('Show analysis').check();
   for (const level of ['3', '5']) {
     await newGame({ level, time: '1000' });
     await point('h8').click();
@@ -192,6 +189,44 @@ test('a level is chosen and kept; at full strength the newest analysis line star
   await page.reload();
   await ready();
   assert.equal(await page.inputValue('#level'), '3', 'the level is kept over a reload');
+  assert.deepEqual(errors, []);
+});
+
+// Play keeps the engine's thinking out of view: nothing of its own search is shown while the
+// game goes on, what the person asks for is, and Show analysis brings it all back.
+test('during play the analysis is hidden unless asked: Hint and Analyse show theirs, Show analysis shows everything', async () => {
+  await openPage();
+  await point('h8').click();
+  await waitForStones(2, 3000);
+  const hidden = async (why) => {
+    assert.equal(await page.locator('#eval-text').textContent(), 'Hidden during play', why);
+    assert.equal(await page.locator('#analysis tbody tr').count(), 0, why);
+    assert.equal(await page.locator('#board .candidate').count(), 0, why);
+    assert.match(await page.locator('#rate').textContent(), /hidden during play/, why);
+  };
+  await hidden("the engine's reply");
+  await page.getByRole('button', { name: 'Hint' }).click();
+  await waitForStatus(/^Hint: [a-o]\d+/);
+  assert.ok((await page.locator('#analysis tbody tr').count()) > 0, "the hint's search is shown");
+  assert.match(await page.locator('#eval-text').textContent(), /depth \d+$/);
+  const hinted = (await status()).match(/^Hint: ([a-o]\d+)/)[1];
+  await point(hinted).click();
+  await waitForStones(4, 3000);
+  await hidden('the next reply');
+  await page.getByLabel('Show analysis').check();
+  assert.ok((await page.locator('#analysis tbody tr').count()) > 0, "the reply's search");
+  assert.match(await page.locator('#eval-text').textContent(), /depth \d+$/);
+  await page.reload();
+  await ready();
+  assert.ok(await page.getByLabel('Show analysis').isChecked(), 'kept over a reload');
+  await page.getByLabel('Show analysis').uncheck();
+  // A finished game hides nothing.
+  await setUp('h8 a1 i8 a3 j8 a5 k8 a7');
+  await waitForStatus(/Your move/);
+  await point('l8').click();
+  await waitForStatus(/You win/);
+  assert.equal(await page.locator('#eval-text').textContent(), 'Black has won');
+  assert.doesNotMatch(await page.locator('#rate').textContent(), /hidden/);
   assert.deepEqual(errors, []);
 });
 
@@ -600,6 +635,12 @@ test('the page fits a phone screen, stacked', async () => {
     await waitForStones(2, 2000);
     const after = await page.locator('#board').boundingBox();
     assert.equal(after.y, box.y, 'the status line does not push the board down');
+    // The actions sit directly under the board, on the first screen.
+    for (const name of ['Undo', 'Hint', 'Analyse', 'Review']) {
+      const button = await page.getByRole('button', { name, exact: true }).boundingBox();
+      assert.ok(button.y > after.y + after.height, `${name} under the board`);
+      assert.ok(button.y + button.height <= 844, `${name} at ${button.y}`);
+    }
     await page.screenshot({ path: join(shots, `phone-${colorScheme}.png`) });
   }
 });
@@ -983,7 +1024,7 @@ test('records: every form is read, a bad one named, each export read back, a .ps
   );
   await setUp('h8 i9 h10 j8');
   await waitForStatus(/Your move/);
-  for (const format of ['list', 'compact', 'numbered', 'protocol', 'psq']) {
+  for (const format of ['list', 'compact', 'numbered', 'protocol', 'psq', 'full']) {
     await page.selectOption('#record-format', format);
     const written = await record();
     await setUp(written);
@@ -1012,6 +1053,40 @@ test('records: every form is read, a bad one named, each export read back, a .ps
     /Line 3 \(“noise”\) is not a move/.test(document.getElementById('setup-message').textContent),
   );
   assert.equal(await record(), 'j11 k10', 'the game stays');
+  assert.deepEqual(errors, []);
+});
+
+test('the full record gives the rule, the date and the result, and sets up the game by its rule', async () => {
+  await openPage();
+  await setUp(
+    '[Size "15"]\n[Rule "renju"]\n[Date "2026-03-04"]\n[Result "unfinished"]\n1. h9 2. a1 3. g8 4. a3 5. j8 6. a5 7. h7 8. a7',
+  );
+  await waitForStatus(/^Your move/);
+  assert.equal(await page.inputValue('#rule'), 'renju', 'the Rules follow the record');
+  assert.equal(await page.locator('#board .forbidden').getAttribute('data-name'), 'h8');
+  await page.getByLabel('Format').selectOption({ label: 'Full record (rule, result, date)' });
+  assert.match(
+    await record(),
+    /^\[Size "15"\]\n\[Rule "renju"\]\n\[Date "2026-03-04"\]\n\[Result "unfinished"\]\n1\. h9 2\. a1/,
+  );
+  await page.reload();
+  await ready();
+  assert.match(await record(), /\[Date "2026-03-04"\]/, 'the date is kept over a reload');
+  // A new game is dated today, and its result is written when it ends.
+  await setUp('h8 a1 i8 a3 j8 a5 k8 a7');
+  await waitForStatus(/Your move/);
+  await point('l8').click();
+  await waitForStatus(/You win/);
+  const today = await page.evaluate(() => {
+    const d = new Date();
+    return `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-${String(d.getDate()).padStart(2, '0')}`;
+  });
+  assert.match(await record(), new RegExp(`\\[Date "${today}"\\]\n\\[Result "black wins"\\]`));
+  await setUp('[Result "white wins"]\nh8 a1 i8 a3 j8 a5 k8 a7 l8');
+  assert.match(
+    await page.locator('#setup-message').textContent(),
+    /result is “white wins”, but its moves end in a win for black/,
+  );
   assert.deepEqual(errors, []);
 });
 
@@ -1094,7 +1169,17 @@ test('a review can be stopped midway and keeps what it found; a 40-move game rev
   assert.ok(seconds < 60, `${seconds} s`);
   console.log(`# a review of a 40-move game took ${seconds.toFixed(1)} s`);
   await page.setViewportSize({ width: 390, height: 844 });
-  await page.locator('#review-box').scrollIntoViewIfNeeded();
+  await page.locator('#graph').scrollIntoViewIfNeeded();
+  // A tap on the graph goes to a move with the board in view.
+  const graph = await page.locator('#graph').boundingBox();
+  await page.mouse.click(graph.x + graph.width / 2, graph.y + graph.height / 2);
+  await page.waitForFunction(() =>
+    /^Move \d+ of 40/.test(document.getElementById('status').textContent),
+  );
+  const inView = await page.locator('#board').boundingBox();
+  assert.ok(inView.y + inView.height / 2 >= 0, `the board at ${inView.y}`);
+  const tapped = await page.locator('#graph').boundingBox();
+  assert.ok(tapped.y + tapped.height <= 844, `the graph at ${tapped.y}`);
   await page.screenshot({ path: join(shots, 'review-phone.png') });
   assert.deepEqual(errors, []);
 });
