@@ -4,6 +4,7 @@ import { BoardView } from './board-view.js';
 import { ANALYSIS, Cancelled, Engine, LEVELS } from './engine.js';
 import { decisiveFour, steadyValue, valueThrough, verdict, winChance } from './evaluation.js';
 import { FORMATS, writeRecord } from './records.js';
+import { depthOf, puzzleAt, puzzlesFrom, recordOf, tryHolds, withPuzzlesOf } from './puzzles.js';
 import {
   CONFIRM_DEPTH,
   REVIEW_DEPTH,
@@ -30,6 +31,7 @@ import {
 } from './game.js';
 
 const KEPT = 'quintet'; // the browser's storage key of the game and the settings
+const PUZZLES = 'quintet-puzzles'; // and of the puzzles kept from reviews
 
 const $ = (id) => document.getElementById(id);
 const board = $('board');
@@ -58,6 +60,11 @@ const state = {
   // best[k] are position k's steady value and the engine's move there (the deeper search's for
   // a move that looked like a blunder), deep[k] the deeper values around move k.
   review: null,
+  // A puzzle being solved: the kept puzzle's fields, its position as a game, the squares tried
+  // ({x, y, holds}), the try being searched, what was said of the last one, whether the answer
+  // is shown and whether it came from the list of puzzles. The game waits meanwhile.
+  puzzle: null,
+  puzzlesOpen: false,
   cursor: { x: 7, y: 7 },
   said: '', // what the engine last did, for the status line
   ready: false,
@@ -94,6 +101,7 @@ const busy = () => state.task === 'move' || state.task === 'hint';
 
 // The position shown, with the hint, the candidate moves and a hovered line of play over it.
 function drawMarks() {
+  if (state.puzzle) return drawPuzzle();
   const { game } = state;
   const count = shown();
   const atEnd = count === game.moves.length;
@@ -289,11 +297,17 @@ async function reviewedPosition(game, k, depth) {
 // the other, so that the page and its own engine stay free; a move that looks like a blunder
 // has the positions before and after it searched again to CONFIRM_DEPTH before it is marked.
 // Review again stops it.
+// A running review stops and keeps what it found.
+function stopReview() {
+  if (!state.review?.running) return;
+  reviewEngine.cancel();
+  state.review.running = false;
+  state.review.marks = markMoves(state.review.values, state.review.deep);
+}
+
 async function review() {
   if (currentReview()?.running) {
-    reviewEngine.cancel();
-    state.review.running = false;
-    state.review.marks = markMoves(state.review.values, state.review.deep);
+    stopReview();
     return refresh();
   }
   const { game } = state;
@@ -327,12 +341,255 @@ async function review() {
     showMoves();
   }
   current.running = false;
+  keepPuzzles(withPuzzlesOf(keptPuzzles(), game, current));
   refresh();
+}
+
+// The puzzles kept in the browser, oldest first.
+function keptPuzzles() {
+  try {
+    return puzzlesFrom(localStorage.getItem(PUZZLES));
+  } catch {
+    return [];
+  }
+}
+
+function keepPuzzles(list) {
+  try {
+    localStorage.setItem(PUZZLES, JSON.stringify(list));
+  } catch {
+    /* storage is off: the puzzles last as long as the page */
+  }
+}
+
+// The marked move Retry retries: the move just shown, else the one played from here.
+function retryTarget() {
+  const review = currentReview();
+  if (!review || review.running || state.puzzle) return null;
+  const k = shown();
+  return [k - 1, k].find((i) => i >= 0 && puzzleAt(state.game, review, i)) ?? null;
+}
+
+function retry() {
+  const i = retryTarget();
+  if (i !== null) startPuzzle(puzzleAt(state.game, currentReview(), i), false);
+}
+
+// The game waits while a puzzle is solved; the review's engine judges the tries.
+function startPuzzle(puzzle, fromList) {
+  endPuzzle();
+  stopEngine();
+  stopReview();
+  const game = gameFromMoves(puzzle.size, puzzle.moves, puzzle.rule);
+  state.puzzle = { ...puzzle, game, fromList, attempts: [], checking: null, said: '' };
+  state.puzzle.answerShown = false;
+  state.cursor = { x: Math.floor(puzzle.size / 2), y: Math.floor(puzzle.size / 2) };
+  state.marked = null;
+  refresh();
+}
+
+function endPuzzle() {
+  if (!state.puzzle) return;
+  if (state.puzzle.checking) reviewEngine.cancel();
+  state.puzzle = null;
+  const mid = Math.floor(state.game.size / 2);
+  if (state.cursor.x >= state.game.size || state.cursor.y >= state.game.size)
+    state.cursor = { x: mid, y: mid };
+}
+
+const mayTry = () => state.ready && state.puzzle !== null && state.puzzle.checking === null;
+
+// The task in words: "Black to move: find the forced win (the game's e5 let it go)."
+function puzzleTask(p) {
+  const n = p.size;
+  const side = capitalised(colourOf(p.player)),
+    other = colourOf(1 - p.player);
+  const played = p.played ? squareName(p.played, n) : null;
+  const task = {
+    win: `find the forced win${played ? ` (the game's ${played} let it go)` : ''}`,
+    hold: `find a move that holds${played ? ` (the game's ${played} let ${other}'s forced win through)` : ''}`,
+    better: `find a better move${played ? ` than the game's ${played}` : ''}`,
+  }[p.kind];
+  return `${side} to move: ${task}.`;
+}
+
+function puzzleStatus() {
+  const p = state.puzzle;
+  if (p.checking) return `Checking ${squareName(p.checking, p.size)}…`;
+  return p.said || `${puzzleTask(p)} Click a square to try it.`;
+}
+
+// What a try did, in words.
+function triedSaid(p, square, holds, found) {
+  const n = p.size;
+  const name = squareName(square, n);
+  const side = colourOf(p.player),
+    other = colourOf(1 - p.player);
+  const reply = found.move ? ` with ${squareName(found.move, n)}` : '';
+  const chance = (value) => Math.round(100 * winChance(value.score));
+  if (p.kind === 'win')
+    return holds
+      ? `${name} wins: ${side} has a forced win after it.`
+      : `${name} does not win: ${other} holds${reply}.`;
+  if (p.kind === 'hold')
+    return holds
+      ? `${name} holds: ${other} has no forced win after it.`
+      : `${name} does not hold: ${other} wins${reply}.`;
+  const mine = 100 - chance(found.value);
+  return holds
+    ? `${name} is good: ${side} keeps ${mine}%.`
+    : `${name} loses too much: ${side}'s chance ${mine}%, where ${chance(p.before)}% was there.`;
+}
+
+// A square tried: searched as deep as the move's mark was found, and judged by the same rule.
+async function tryInPuzzle(square) {
+  const p = state.puzzle;
+  if (!mayTry() || p.game.stoneAt(square.x, square.y) >= 0) return;
+  const name = squareName(square, p.size);
+  if (p.game.forbidden(square)) {
+    p.said = `${name} is forbidden for black under renju: it makes ${p.game.forbiddenShape(square)}.`;
+    return refresh();
+  }
+  const before = p.attempts.find((a) => a.x === square.x && a.y === square.y);
+  if (before) {
+    p.said = `${name} was tried: it ${before.holds ? 'holds' : 'does not hold'}.`;
+    return refresh();
+  }
+  p.checking = square;
+  refresh();
+  const position = gameFromMoves(p.size, [...p.moves, square], p.rule);
+  reviewEngine ??= new Engine({ onProgress: (text) => takeReport(reviewReport, text) });
+  let found;
+  try {
+    found = await reviewedPosition(position, position.moves.length, depthOf(p));
+  } catch {
+    return; // the puzzle was left, or the engine failed
+  }
+  if (state.puzzle !== p) return;
+  p.checking = null;
+  if (!found.value) {
+    p.said = `${name} could not be judged: try it again.`;
+    return refresh();
+  }
+  const holds = tryHolds(p, found.value);
+  p.attempts.push({ ...square, holds });
+  p.said = triedSaid(p, square, holds, found);
+  // The player's record: tries until the first that holds.
+  const list = keptPuzzles();
+  const kept = list.find((k) => k.id === p.id);
+  if (kept && !kept.solved) {
+    kept.tries += 1;
+    kept.solved = holds;
+    keepPuzzles(list);
+  }
+  refresh();
+}
+
+function showAnswer() {
+  const p = state.puzzle;
+  if (!p) return;
+  p.answerShown = true;
+  p.said = `The engine plays ${squareName(p.answer, p.size)} here.`;
+  refresh();
+}
+
+// From the list: the next puzzle not yet solved after this one, else the first not solved.
+function nextPuzzle() {
+  const list = keptPuzzles();
+  const at = state.puzzle?.fromList ? list.findIndex((k) => k.id === state.puzzle.id) : -1;
+  const next =
+    list.slice(at + 1).find((k) => !k.solved) ?? list.slice(0, at + 1).find((k) => !k.solved);
+  if (next && next.id !== state.puzzle?.id) return startPuzzle(next, true);
+  if (state.puzzle) {
+    state.puzzle.said = 'No other puzzle is left to solve.';
+    refresh();
+  }
+}
+
+function drawPuzzle() {
+  const p = state.puzzle;
+  const n = p.size;
+  const marks = p.attempts.map((a) => ({
+    ...a,
+    kind: a.holds ? 'holds' : 'fails',
+    title: `${squareName(a, n)}: ${a.holds ? 'holds' : 'does not hold'}`,
+  }));
+  if (p.answerShown)
+    marks.push({
+      ...p.answer,
+      kind: 'better',
+      title: `${squareName(p.answer, n)}: the engine's move`,
+    });
+  view.draw({
+    size: n,
+    moves: p.game.moves,
+    five: null,
+    numbers: $('numbers').checked,
+    hint: null,
+    candidates: [],
+    ghost: p.checking ? [p.checking] : null,
+    ghostPlayer: p.player,
+    forbidden: p.game.forbiddenPoints(),
+    threats: marks,
+    cursor: state.cursor,
+  });
+}
+
+function showPuzzle() {
+  const p = state.puzzle;
+  $('puzzle-box').hidden = !p;
+  const target = retryTarget();
+  $('retry').hidden = target === null;
+  $('retry-note').textContent =
+    target === null
+      ? ''
+      : `Try ${squareName(state.game.moves[target], state.game.size)} (move ${target + 1}) again.`;
+  if (!p) return;
+  $('back').disabled = $('forward').disabled = true;
+  $('step').textContent = 'puzzle';
+  $('puzzle-text').textContent =
+    puzzleTask(p) + (p.fromList ? '' : ' The game waits: End puzzle goes back to it.');
+  $('puzzle-said').textContent = p.checking ? '' : p.said;
+  $('puzzle-said').classList.toggle('ok', p.attempts.at(-1)?.holds === true);
+  $('show-answer').disabled = p.answerShown;
+  $('next-puzzle').hidden = !p.fromList;
+}
+
+// The list of kept puzzles with the player's record, while it is open.
+function showPuzzles() {
+  $('puzzles-box').hidden = !state.puzzlesOpen;
+  $('puzzles').setAttribute('aria-expanded', String(state.puzzlesOpen));
+  if (!state.puzzlesOpen) return;
+  const list = keptPuzzles();
+  const { solved, total } = recordOf(list);
+  $('puzzles-record').textContent =
+    total === 0
+      ? 'No puzzles yet: a forced win missed or let through in a game you review is kept here.'
+      : `Solved ${solved} of ${total}.`;
+  const items = list.map((k, i) => {
+    const item = document.createElement('li');
+    const task = k.kind === 'win' ? 'find the win' : 'hold';
+    const tries = k.tries === 1 ? '1 try' : `${k.tries} tries`;
+    const how = k.solved ? `solved (${tries})` : k.tries > 0 ? `not solved yet (${tries})` : 'new';
+    item.append(
+      `${capitalised(colourOf(k.player))} to ${task} · ${k.size} × ${k.size} ${RULES[k.rule]?.label ?? k.rule} · move ${k.moves.length + 1} · ${how}`,
+    );
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.textContent = 'Try';
+    button.setAttribute('aria-label', `Try puzzle ${i + 1}`);
+    button.disabled = !state.ready || state.puzzle?.id === k.id;
+    button.addEventListener('click', () => startPuzzle(k, true));
+    item.append(button);
+    return item;
+  });
+  $('puzzles-list').replaceChildren(...items);
 }
 
 // The position shown (the game, or an earlier point of it while stepping back), as a game of
 // its own: its stones, its rule and whose move it is.
 function shownGame() {
+  if (state.puzzle) return state.puzzle.game;
   const { game } = state;
   const count = shown();
   if (count === game.moves.length) return game;
@@ -356,6 +613,7 @@ function personMayPlay() {
 }
 
 function canPlayAt(square) {
+  if (state.puzzle) return mayTry() && state.puzzle.game.canPlay(square);
   return personMayPlay() && shownGame().canPlay(square);
 }
 
@@ -430,6 +688,7 @@ function showEvaluation() {
     bar.setAttribute('aria-valuetext', share === null ? `${words}; no evaluation yet` : words);
   };
   const decidedFor = (winner) => (winner === human ? 1 : 0);
+  if (state.puzzle) return show('Hidden while you solve the puzzle', null);
   if (position.five)
     return show(`${capitalised(colourOf(position.winner))} has won`, decidedFor(position.winner));
   if (position.over) return show('A draw', 0.5);
@@ -586,6 +845,7 @@ function statusText() {
   if (state.failed)
     return `The engine could not be loaded (${state.failed}). Reload the page to try again.`;
   if (!state.ready) return 'Loading the engine…';
+  if (state.puzzle) return puzzleStatus();
   if (state.task === 'analyse') return 'Analysing… (Stop keeps the lines)';
   if (state.task === 'move') return 'Quintet is thinking…';
   if (state.task === 'hint') return 'Looking for a hint…';
@@ -633,6 +893,10 @@ function refresh() {
   $('analyse').disabled = !usable || busy();
   $('analyse').textContent = state.task === 'analyse' ? 'Stop' : 'Analyse';
   $('review').disabled = !usable || game.moves.length === 0;
+  if (state.puzzle) {
+    for (const id of ['hint', 'undo', 'analyse', 'review']) $(id).disabled = true;
+    board.classList.toggle('locked', !mayTry());
+  }
   $('new-game').disabled = !usable;
   $('setup').disabled = !usable;
   statusLine.classList.toggle('result', game.over && shown() === game.moves.length);
@@ -642,6 +906,8 @@ function refresh() {
   showRows();
   showMoves();
   showReview();
+  showPuzzle();
+  showPuzzles();
   describeCursor();
   save();
 }
@@ -769,6 +1035,7 @@ async function engineTurn() {
 }
 
 function play(square) {
+  if (state.puzzle) return tryInPuzzle(square);
   if (personMayPlay() && stoneAtShown(square) < 0 && forbiddenAt(square)) {
     statusLine.textContent = `${squareName(square, state.game.size)} is forbidden for black under renju: it makes ${shownGame().forbiddenShape(square)}.`;
     return;
@@ -825,11 +1092,12 @@ function onBoardHover(event) {
   if (event.pointerType && event.pointerType !== 'mouse') return;
   if (state.marked) return;
   const square = view.pointAt(event.clientX, event.clientY);
-  view.preview(square && canPlayAt(square) ? square : null, state.human);
+  const player = state.puzzle ? state.puzzle.player : state.human;
+  view.preview(square && canPlayAt(square) ? square : null, player);
 }
 
 function describeCursor() {
-  const { game } = state;
+  const game = shownGame();
   const name = squareName(state.cursor, game.size);
   const who = stoneAtShown(state.cursor);
   const content =
@@ -845,7 +1113,7 @@ function describeCursor() {
 
 function onBoardKey(event) {
   const moves = { ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1] };
-  const n = state.game.size;
+  const n = shownGame().size;
   if (moves[event.key]) {
     const [dx, dy] = moves[event.key];
     state.cursor = {
@@ -877,6 +1145,7 @@ function onPageKey(event) {
 
 function goTo(count) {
   const { game } = state;
+  if (state.puzzle) endPuzzle();
   if (count < 0 || count > game.moves.length || busy()) return;
   if (state.task === 'analyse') stopEngine();
   state.view = count === game.moves.length ? null : count;
@@ -896,6 +1165,7 @@ function readSettings() {
 // the person plays, the controls set to them, and the engine started when it is to move.
 function openGame(game, human, level = null) {
   stopEngine();
+  state.puzzle = null;
   if (state.review?.running) reviewEngine.cancel();
   state.review = null;
   state.game = game;
@@ -1173,6 +1443,18 @@ $('graph').addEventListener('click', (event) => {
   goTo(Math.round(((event.clientX - box.left) / box.width) * n));
 });
 $('hint').addEventListener('click', hint);
+$('retry').addEventListener('click', retry);
+$('puzzles').addEventListener('click', () => {
+  state.puzzlesOpen = !state.puzzlesOpen;
+  refresh();
+  if (state.puzzlesOpen) $('puzzles-box').scrollIntoView({ block: 'nearest' });
+});
+$('show-answer').addEventListener('click', showAnswer);
+$('next-puzzle').addEventListener('click', nextPuzzle);
+$('end-puzzle').addEventListener('click', () => {
+  endPuzzle();
+  refresh();
+});
 $('analyse').addEventListener('click', analyse);
 $('back').addEventListener('click', () => goTo(shown() - 1));
 $('forward').addEventListener('click', () => goTo(shown() + 1));
@@ -1247,9 +1529,10 @@ function placeForScreen() {
   const actions = document.querySelector('.actions');
   const reviewBox = $('review-box');
   if (phone.matches) {
-    document.querySelector('.play').append(evaluation, actions, reviewBox);
+    document.querySelector('.play').append(evaluation, $('puzzle-box'), actions, reviewBox);
   } else {
     $('analysis').closest('.analysis-box').querySelector('h2').after(evaluation);
+    $('settings').before($('puzzle-box'));
     $('settings').after(actions);
     document.querySelector('.analysis-box').after(reviewBox);
   }

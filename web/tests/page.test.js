@@ -1140,6 +1140,66 @@ test('a review marks the move that let a forced win through, draws the graph, an
   assert.deepEqual(errors, []);
 });
 
+// Retry turns a marked move into a puzzle: each square tried is searched and judged by the rule
+// the review marked the move with; a blunder's position is kept among the puzzles.
+test('Retry at a marked move: tries are judged by search, the answer is shown on request, and the puzzle is kept with its record', async () => {
+  await openGame(`size=15&moves=${blundered.split(' ').join('.')}&you=black`);
+  await page.getByRole('button', { name: 'Puzzles' }).click();
+  assert.match(await page.locator('#puzzles-record').textContent(), /^No puzzles yet/);
+  await page.getByRole('button', { name: 'Review' }).click();
+  await page.waitForFunction(
+    () => document.getElementById('review').textContent === 'Review',
+    null,
+    {
+      timeout: 30000,
+    },
+  );
+  const held = /a1\?\? — ([a-o]\d+) held/.exec(
+    await page.locator('#review-summary').textContent(),
+  )[1];
+  assert.equal(await page.locator('#puzzles-record').textContent(), 'Solved 0 of 1.');
+  await page.getByRole('button', { name: 'Move 6, white a1, blunder' }).click();
+  await waitForStatus(/^Move 6 of 9/);
+  assert.match(await page.locator('#retry-note').textContent(), /^Try a1 \(move 6\) again\.$/);
+  await page.getByRole('button', { name: 'Retry' }).click();
+  await waitForStatus(
+    /^White to move: find a move that holds \(the game's a1 let black's forced win through\)/,
+  );
+  assert.equal(await stones(), 5, 'the position before the blunder');
+  assert.equal(await page.locator('#eval-text').textContent(), 'Hidden while you solve the puzzle');
+  assert.ok(await page.getByRole('button', { name: 'Undo' }).isDisabled());
+  await point('a15').click();
+  await waitForStatus(/^a15 does not hold: black wins with [a-o]\d+\.$/, 30000);
+  assert.equal(await page.locator('#board .threat.fails').count(), 1);
+  await page.getByRole('button', { name: 'Show answer' }).click();
+  await waitForStatus(new RegExp(`^The engine plays ${held} here\\.$`));
+  assert.equal(await page.locator(`#board .threat.better[data-name="${held}"]`).count(), 1);
+  await point(held).click();
+  await waitForStatus(new RegExp(`^${held} holds: black has no forced win after it\\.$`), 30000);
+  assert.equal(await page.locator('#board .threat.holds').count(), 1);
+  await page.screenshot({ path: join(shots, 'retry-1280x900.png') });
+  await page.getByRole('button', { name: 'End puzzle' }).click();
+  await waitForStatus(/^Move 6 of 9/);
+  assert.equal(await stones(), 6, 'the game as it was left');
+  assert.equal(await page.locator('#puzzles-record').textContent(), 'Solved 1 of 1.');
+  assert.match(
+    await page.locator('#puzzles-list li').first().textContent(),
+    /^White to hold · 15 × 15 Freestyle · move 6 · solved \(2 tries\)/,
+  );
+  // Kept over a reload, and tried again from the list.
+  await page.reload();
+  await ready();
+  await page.getByRole('button', { name: 'Puzzles' }).click();
+  await page.getByRole('button', { name: 'Try puzzle 1' }).click();
+  await waitForStatus(/^White to move: find a move that holds/);
+  await page.getByRole('button', { name: 'Next puzzle' }).click();
+  await waitForStatus(/^No other puzzle is left to solve\.$/);
+  await page.getByRole('button', { name: 'Move 9, black l8' }).click();
+  await waitForStatus(/You win with five in a row/);
+  assert.ok(await page.locator('#puzzle-box').isHidden(), 'a move of the game ends the puzzle');
+  assert.deepEqual(errors, []);
+});
+
 test('a review can be stopped midway and keeps what it found; a 40-move game reviews within a minute', async () => {
   await openPage();
   // 40 moves of a game of the engine against itself at a low level, no five yet.
