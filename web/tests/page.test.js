@@ -1177,7 +1177,9 @@ test('Retry at a marked move: tries are judged by search, the answer is shown on
   await point(held).click();
   await waitForStatus(new RegExp(`^${held} holds: black has no forced win after it\\.$`), 30000);
   assert.equal(await page.locator('#board .threat.holds').count(), 1);
-  await page.screenshot({ path: join(shots, 'retry-1280x900.png') });
+  await page.setViewportSize({ width: 1366, height: 768 });
+  await page.screenshot({ path: join(shots, 'retry-1366x768.png') });
+  await page.setViewportSize({ width: 1280, height: 900 });
   await page.getByRole('button', { name: 'End puzzle' }).click();
   await waitForStatus(/^Move 6 of 9/);
   assert.equal(await stones(), 6, 'the game as it was left');
