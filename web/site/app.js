@@ -219,6 +219,7 @@ function showReview() {
   });
   parts.push(`<line class="now" x1="${x(shown())}" y1="0" x2="${x(shown())}" y2="${height}"/>`);
   graph.innerHTML = parts.join('');
+  $('graph-end').textContent = `move ${n}`;
   const count = shown();
   const value = review.values[count];
   graph.setAttribute(
@@ -1437,11 +1438,36 @@ $('settings').addEventListener('submit', newGame);
 $('undo').addEventListener('click', undo);
 $('back-to-game').addEventListener('click', backToGame);
 $('review').addEventListener('click', review);
-$('graph').addEventListener('click', (event) => {
+// The move of the review's graph under the pointer.
+function graphMoveAt(event) {
   const box = $('graph').getBoundingClientRect();
   const n = state.game.moves.length;
-  goTo(Math.round(((event.clientX - box.left) / box.width) * n));
+  const k = Math.round(((event.clientX - box.left) / box.width) * n);
+  return Math.min(n, Math.max(0, k));
+}
+$('graph').addEventListener('click', (event) => goTo(graphMoveAt(event)));
+// A mouse over the graph shows the value of the move under it.
+$('graph').addEventListener('pointermove', (event) => {
+  const review = currentReview();
+  const tip = $('graph-tip');
+  if (event.pointerType !== 'mouse' || !review) return;
+  const k = graphMoveAt(event);
+  const n = state.game.moves.length;
+  const value = review.values[k];
+  const move = state.game.moves[k - 1];
+  const mark = review.marks?.[k - 1]?.kind;
+  tip.textContent =
+    `Move ${k}` +
+    (move
+      ? ` (${colourOf((k - 1) % 2)} ${squareName(move, state.game.size)}${mark === 'blunder' ? '??' : mark === 'mistake' ? '?' : ''})`
+      : '') +
+    (value ? `: Black ${Math.round(100 * blackChance(value, k))}%` : ': not reviewed');
+  tip.hidden = false;
+  const width = $('graph').getBoundingClientRect().width;
+  const at = n === 0 ? 0 : (k / n) * width;
+  tip.style.left = `${Math.min(width - tip.offsetWidth / 2, Math.max(tip.offsetWidth / 2, at))}px`;
 });
+$('graph').addEventListener('pointerleave', () => ($('graph-tip').hidden = true));
 $('hint').addEventListener('click', hint);
 $('retry').addEventListener('click', retry);
 $('puzzles').addEventListener('click', () => {

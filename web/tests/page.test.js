@@ -1127,6 +1127,14 @@ test('a review marks the move that let a forced win through, draws the graph, an
   // The graph's mark of that move, clicked, shows the position before... the move itself.
   const dot = page.locator(`#graph .blunder[data-move="${move}"]`);
   const box = await dot.boundingBox();
+  // Pointed at, the graph says the move's value; its axes are labelled.
+  await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+  await page.locator('#graph-tip').waitFor();
+  assert.match(
+    await page.locator('#graph-tip').textContent(),
+    /^Move 6 \(white a1\?\?\): Black \d+%$/,
+  );
+  assert.equal(await page.locator('#graph-end').textContent(), 'move 9');
   await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
   await waitForStatus(new RegExp(`^Move ${move} of 9`));
   await page.click('#back');
