@@ -32,6 +32,7 @@ import {
 
 const KEPT = 'quintet'; // the browser's storage key of the game and the settings
 const PUZZLES = 'quintet-puzzles'; // and of the puzzles kept from reviews
+const RANKED = 5; // the candidate moves an analysis ranks
 
 const $ = (id) => document.getElementById(id);
 const board = $('board');
@@ -117,10 +118,12 @@ function drawMarks() {
     hint: state.hint && state.hintFor === count && atEnd ? state.hint : null,
     candidates:
       here && $('candidates').checked && !ghost
-        ? state.candidates.map((c, i) => ({
+        ? state.candidates.slice(0, state.search.ranked).map((c, i) => ({
             ...c,
             label: String(i + 1),
-            title: `${squareName(c, game.size)}: the engine's ${ordinal[i] ?? `${i + 1}th`} choice`,
+            title:
+              `${squareName(c, game.size)}: the engine's ${ordinal[i] ?? `${i + 1}th`} choice` +
+              ` (${shortScore(c.score, state.search.player)})`,
           }))
         : [],
     ghost,
@@ -986,6 +989,9 @@ async function ask(task, player) {
     player,
     shown: task !== 'move' || state.level === LEVELS.length,
     asked: task !== 'move',
+    // An analysis ranks its best moves by values searched for each; a move or a hint knows
+    // only its best move's, the others' are bounds.
+    ranked: task === 'analyse' ? RANKED : 1,
   };
   const level =
     task === 'analyse'
@@ -1002,6 +1008,7 @@ async function ask(task, player) {
     level,
     RULES[game.rule].info,
     game.seed,
+    state.search.ranked,
   );
   refresh();
   try {

@@ -79,10 +79,23 @@ export class Engine {
   // The engine's move for the side to move in a position given as moves in play order, the
   // engine playing `player` (0 the first mover, 1 the second), at a strength level (its INFO
   // lines, see LEVELS) with the game's seed, under a rule (INFO rule's value): a promise of
-  // {x, y}. moveTimeMs null searches without a time limit.
-  move(size, moves, player, moveTimeMs, level = LEVELS[LEVELS.length - 1], rule = 0, seed = 0) {
+  // {x, y}. moveTimeMs null searches without a time limit. With `ranked` above 1 the best
+  // `ranked` root moves each get a value searched for it (yxnbest), not a bound, and the
+  // candidates lines rank them by it.
+  move(
+    size,
+    moves,
+    player,
+    moveTimeMs,
+    level = LEVELS[LEVELS.length - 1],
+    rule = 0,
+    seed = 0,
+    ranked = 1,
+  ) {
     if (this.current) this.cancel();
     const lines = moves.map((m, i) => `${m.x},${m.y},${i % 2 === player ? 1 : 2}`);
+    const position =
+      ranked > 1 ? ['YXBOARD', ...lines, 'DONE', `YXNBEST ${ranked}`] : ['BOARD', ...lines, 'DONE'];
     const text = [
       `START ${size}`,
       `INFO rule ${rule}`,
@@ -93,9 +106,7 @@ export class Engine {
       `INFO max_node ${level.maxNode}`,
       `INFO choice_margin ${level.margin}`,
       `INFO choice_seed ${seed}`,
-      'BOARD',
-      ...lines,
-      'DONE',
+      ...position,
       '',
     ].join('\n');
     return new Promise((resolve, reject) => {

@@ -208,6 +208,8 @@ test('during play the analysis is hidden unless asked: Hint and Analyse show the
   await page.getByRole('button', { name: 'Hint' }).click();
   await waitForStatus(/^Hint: [a-o]\d+/);
   assert.ok((await page.locator('#analysis tbody tr').count()) > 0, "the hint's search is shown");
+  // A hint's search values its best move alone (the others' are bounds): one candidate.
+  assert.equal(await page.locator('#board .candidate').count(), 1, 'the best move only');
   assert.match(await page.locator('#eval-text').textContent(), /depth \d+$/);
   const hinted = (await status()).match(/^Hint: ([a-o]\d+)/)[1];
   await point(hinted).click();
@@ -362,7 +364,17 @@ test('Analyse shows lines of play live, never plays, and Stop keeps them; a line
     null,
     { timeout: 10000 },
   );
-  await page.waitForFunction(() => document.querySelectorAll('#board .candidate').length > 0);
+  await page.waitForFunction(() => document.querySelectorAll('#board .candidate').length > 1);
+  // An analysis ranks its candidates by values searched for each, best first.
+  const values = (await page.locator('#board .candidate title').allTextContents()).map((t) =>
+    Number(/\(([+-]?[\d.]+)\)$/.exec(t)?.[1]),
+  );
+  const numbers = values.filter((x) => !Number.isNaN(x));
+  assert.deepEqual(
+    numbers,
+    [...numbers].sort((a, b) => b - a),
+    `${values}`,
+  );
   assert.match(
     await page.locator('#eval-text').textContent(),
     /^(About even \((Black|White) \d+%\)|(Black|White) is (winning|clearly better|better) \(\d+%\)) · depth \d+$|forced win/,
