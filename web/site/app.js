@@ -4,6 +4,7 @@ import { BoardView } from './board-view.js';
 import { ANALYSIS, Cancelled, Engine, LEVELS } from './engine.js';
 import { decisiveFour, steadyValue, valueThrough, verdict, winChance } from './evaluation.js';
 import { FORMATS, writeRecord } from './records.js';
+import { branchPoint, lineLabels, withLineKept } from './lines.js';
 import { depthOf, puzzleAt, puzzlesFrom, recordOf, tryHolds, withPuzzlesOf } from './puzzles.js';
 import {
   CONFIRM_DEPTH,
@@ -66,6 +67,10 @@ const state = {
   // is shown and whether it came from the list of puzzles. The game waits meanwhile.
   puzzle: null,
   puzzlesOpen: false,
+  // The game's own moves while a variation is shown ({moves}), else null, and the other lines
+  // kept beside the game and the line shown (move lists from the empty board).
+  mainline: null,
+  variations: [],
   cursor: { x: 7, y: 7 },
   said: '', // what the engine last did, for the status line
   ready: false,
@@ -790,7 +795,7 @@ function showMoves() {
   const { game } = state;
   const count = shown();
   list.replaceChildren();
-  const from = state.mainline ? state.mainline.from : Infinity;
+  const from = state.mainline ? branchPoint(state.mainline.moves, game.moves) : Infinity;
   game.moves.forEach((m, i) => {
     const item = document.createElement('li');
     const button = document.createElement('button');
@@ -821,8 +826,9 @@ function showMoves() {
   $('variation').hidden = !state.mainline;
   if (state.mainline)
     $('variation-text').textContent =
-      `A variation from move ${state.mainline.from + 1} (marked); the game's own ` +
+      `A variation from move ${from + 1} (marked); the game's own ` +
       `${countOf(state.mainline.moves.length, 'move')} are kept.`;
+  showLines();
   $('back').disabled = count === 0;
   $('forward').disabled = count === game.moves.length;
   $('step').textContent =
@@ -888,7 +894,8 @@ function refresh() {
   drawMarks();
   state.marked = null;
   view.preview(null);
-  $('record').value = writeRecord(game, $('record-format').value);
+  $('record').value = writeRecord(theGame(), $('record-format').value);
+  $('record-note').hidden = !state.mainline;
   document.body.classList.toggle('thinking', state.task !== null);
   board.classList.toggle('locked', !personMayPlay());
   const usable = state.ready;
@@ -1053,9 +1060,8 @@ function play(square) {
   const { game } = state;
   // A move at an earlier point starts a variation; the game's own moves are kept beside it.
   if (shown() < game.moves.length) {
-    if (!state.mainline)
-      state.mainline = { moves: game.moves.map((m) => ({ ...m })), from: shown() };
-    else state.mainline.from = Math.min(state.mainline.from, shown());
+    if (!state.mainline) state.mainline = { moves: game.moves.map((m) => ({ ...m })) };
+    else state.variations = withLineKept(state.variations, state.mainline.moves, game.moves);
     game.truncate(shown());
   }
   showNewest();
@@ -1065,17 +1071,61 @@ function play(square) {
 
 // Back from a variation to the game, at the point where the variation left it.
 function backToGame() {
-  const kept = state.mainline;
-  if (!kept) return;
+  if (state.mainline) openLine(null);
+}
+
+// Another line shown: a kept variation (its index) or the game (null). The line left is kept,
+// and the board shows the point where the two part.
+function openLine(index) {
   stopEngine();
   const { game } = state;
-  const main = gameFromMoves(game.size, kept.moves, game.rule);
-  main.seed = game.seed;
-  state.game = main;
-  state.mainline = null;
+  const trunk = state.mainline?.moves ?? game.moves;
+  const target = index === null ? trunk : state.variations[index];
+  let variations = state.variations.filter((_, i) => i !== index);
+  if (state.mainline) variations = withLineKept(variations, trunk, game.moves);
+  const line = gameFromMoves(game.size, target, game.rule);
+  line.seed = game.seed;
+  line.date = game.date;
+  // Where the line shown leaves the tree: the game's point where a variation left it, else
+  // where the variation opened parts from the others.
+  const parts =
+    index === null
+      ? branchPoint(game.moves, target)
+      : Math.max(...[trunk, ...variations].map((other) => branchPoint(target, other)));
+  state.game = line;
+  state.mainline = index === null ? null : { moves: trunk };
+  state.variations = variations;
   showNewest();
-  state.view = kept.from === main.moves.length ? null : kept.from;
+  state.view = parts >= line.moves.length ? null : parts;
   refresh();
+}
+
+// The kept variations under Moves, each a button that shows it, named where it leaves the tree.
+function showLines() {
+  const { game } = state;
+  const trunk = state.mainline?.moves ?? game.moves;
+  const labels = lineLabels(state.variations, trunk, game.size);
+  const items = state.variations.map((line, i) => {
+    const item = document.createElement('li');
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.className = 'line';
+    button.textContent = labels[i];
+    button.addEventListener('click', () => openLine(i));
+    item.append(button);
+    return item;
+  });
+  $('lines').replaceChildren(...items);
+  $('lines-box').hidden = items.length === 0;
+}
+
+// The game itself, whatever line is shown: what its record and its link give.
+function theGame() {
+  const { game } = state;
+  if (!state.mainline) return game;
+  const main = gameFromMoves(game.size, state.mainline.moves, game.rule);
+  main.date = game.date;
+  return main;
 }
 
 // With Confirm moves on, a first click or tap marks the square and a second one there plays it.
@@ -1179,6 +1229,7 @@ function openGame(game, human, level = null) {
   state.game = game;
   state.human = human;
   state.mainline = null;
+  state.variations = [];
   if (level !== null && LEVELS[level - 1]) {
     state.level = level;
     $('level').value = String(level);
@@ -1305,7 +1356,7 @@ function setUp() {
 // The game in the address, so that a link opens it elsewhere:
 // #size=15&moves=h8.i9.h10&you=black&level=5.
 function linkOf() {
-  return `${location.origin}${location.pathname}#${linkHash(state.game, state.human, state.level)}`;
+  return `${location.origin}${location.pathname}#${linkHash(theGame(), state.human, state.level)}`;
 }
 
 // The game and the settings are kept twice: for this tab (a reload shows its own game) and as
@@ -1317,6 +1368,7 @@ function save() {
     rule: game.rule,
     moves: game.moves,
     mainline: state.mainline,
+    variations: state.variations,
     review: currentReview() && !state.review.running ? state.review : null,
     human: state.human,
     level: state.level,
@@ -1382,13 +1434,26 @@ function restore() {
       : null;
   if (keptGame && Number.isInteger(kept.seed)) keptGame.seed = kept.seed;
   if (keptGame && isDate(kept.date)) keptGame.date = kept.date;
-  // The address wins, unless it is the kept game's own (a reload keeps its variation).
+  // The lines kept beside the one shown, as legal as a game of the page's own.
+  const lineOf = (moves) =>
+    Array.isArray(moves) ? gameFromMoves(keptGame.size, moves, keptGame.rule).moves : null;
+  const keptMain = keptGame ? lineOf(kept.mainline?.moves) : null;
+  const trunk = keptMain ?? keptGame?.moves;
+  // The address (the game's own) wins, unless it is the kept game's (a reload keeps its
+  // variations).
   const sameAsKept =
-    linked && keptGame && linkHash(linked.game, linked.human) === linkHash(keptGame, kept.human);
+    linked &&
+    keptGame &&
+    linkHash(linked.game, linked.human) ===
+      linkHash(gameFromMoves(keptGame.size, trunk, keptGame.rule), kept.human);
   if (linked && !sameAsKept) openGame(linked.game, linked.human, linked.level);
   else if (keptGame) {
     openGame(keptGame, kept.human === 1 ? 1 : 0);
-    if (Array.isArray(kept.mainline)) state.mainline = kept.mainline;
+    if (keptMain) state.mainline = { moves: keptMain };
+    for (const line of Array.isArray(kept.variations) ? kept.variations : []) {
+      const moves = lineOf(line);
+      if (moves) state.variations = withLineKept(state.variations, trunk, moves);
+    }
     const kr = kept.review;
     if (kr && kr.record === keptGame.record() && Array.isArray(kr.values) && Array.isArray(kr.best))
       state.review = {

@@ -398,7 +398,7 @@ test('Analyse shows lines of play live, never plays, and Stop keeps them; a line
   assert.deepEqual(errors, []);
 });
 
-test('Back and Forward step through the game; a move played earlier drops the moves after it', async () => {
+test('Back and Forward step through the game; a move played earlier goes on from there beside the game', async () => {
   await openGame('size=15&moves=h8.i9.h9.h10&you=black');
   assert.equal(await record(), 'h8 i9 h9 h10');
   await page.click('#back');
@@ -422,7 +422,11 @@ test('Back and Forward step through the game; a move played earlier drops the mo
   // Black to move after two stones: a move here goes on from this point.
   await point('c3').click();
   await waitForStones(4);
-  assert.match(await record(), /^h8 i9 c3 [a-o]\d+$/);
+  assert.match(
+    (await page.locator('#moves button').allTextContents()).join(' '),
+    /^h8 i9 c3 [a-o]\d+$/,
+  );
+  assert.equal(await record(), 'h8 i9 h9 h10', "the record stays the game's");
   assert.ok(await page.locator('#forward').isDisabled());
   assert.deepEqual(errors, []);
 });
@@ -958,18 +962,55 @@ test('a move at an earlier point starts a variation beside the game; Undo steps 
   assert.equal(await record(), 'h8 i9 h9 h10 g10 j8', 'Undo while stepping back keeps the moves');
   await point('j10').click();
   await waitForStones(4, 5000);
-  assert.match(await record(), /^h8 i9 j10 [a-o]\d+$/);
+  const game = 'h8 i9 h9 h10 g10 j8';
+  assert.equal(await record(), game, "the record is the game's, not the variation's");
+  assert.ok(await page.locator('#record-note').isVisible());
+  assert.match(page.url(), /moves=h8\.i9\.h9\.h10\.g10\.j8&/, 'and so is the link');
   assert.ok(await page.locator('#variation').isVisible());
   assert.match(
     await page.locator('#variation-text').textContent(),
     /from move 3.*6 moves are kept/,
   );
   assert.equal(await page.locator('#moves button.variation').count(), 2);
+  const variation = await page.locator('#moves button').allTextContents();
   await page.screenshot({ path: join(shots, 'variation.png') });
+  // A reload keeps the game and the variation shown.
+  await page.reload();
+  await ready();
+  assert.deepEqual(await page.locator('#moves button').allTextContents(), variation);
+  assert.equal(await record(), game);
   await page.getByRole('button', { name: 'Back to the game' }).click();
   await waitForStatus(/^Move 2 of 6/);
-  assert.equal(await record(), 'h8 i9 h9 h10 g10 j8');
+  assert.equal(await record(), game);
   assert.ok(!(await page.locator('#variation').isVisible()));
+  // The variation left is kept, and a variation of it is named where it leaves it.
+  const lines = page.locator('#lines button');
+  const named = async () =>
+    (await lines.allTextContents()).map((t) => t.replace(/\b[a-o]\d+\b/g, 'sq'));
+  assert.deepEqual(await named(), ['From move 3: sq sq (2 moves)']);
+  await lines.first().click();
+  await waitForStatus(/^Move 2 of 4/);
+  await page.click('#forward');
+  await page.click('#forward');
+  await waitForStatus(/^Your move/);
+  await point('a1').click();
+  await waitForStones(6, 5000);
+  await page.click('#back');
+  await page.click('#back');
+  await waitForStatus(/^Move 4 of 6/);
+  await point('o15').click();
+  await waitForStones(6, 5000);
+  assert.deepEqual(await named(), ['From move 3: sq sq sq … (4 moves)'], 'the line left');
+  await page.getByRole('button', { name: 'Back to the game' }).click();
+  await waitForStatus(/^Move 2 of 6/);
+  assert.deepEqual(await named(), [
+    'From move 3: sq sq sq … (4 moves)',
+    'From move 5 of variation 1: sq sq (2 moves)',
+  ]);
+  await page.reload();
+  await ready();
+  assert.equal(await lines.count(), 2, 'the variations are kept over a reload');
+  assert.equal(await record(), game);
   assert.deepEqual(errors, []);
 });
 
