@@ -5,6 +5,7 @@ import { ANALYSIS, Cancelled, Engine, LEVELS } from './engine.js';
 import { decisiveFour, steadyValue, valueThrough, verdict, winChance } from './evaluation.js';
 import { FORMATS, writeRecord } from './records.js';
 import { branchPoint, lineLabels, withLineKept } from './lines.js';
+import { keptSession, readStored, sessionFrom, store } from './session.js';
 import { depthOf, puzzleAt, puzzlesFrom, recordOf, tryHolds, withPuzzlesOf } from './puzzles.js';
 import {
   CONFIRM_DEPTH,
@@ -26,12 +27,10 @@ import {
   gameFromMoves,
   gameFromRecord,
   idleRunThrough,
-  isDate,
   linkHash,
   squareName,
 } from './game.js';
 
-const KEPT = 'quintet'; // the browser's storage key of the game and the settings
 const PUZZLES = 'quintet-puzzles'; // and of the puzzles kept from reviews
 const RANKED = 5; // the candidate moves an analysis ranks
 
@@ -1362,106 +1361,61 @@ function linkOf() {
 // The game and the settings are kept twice: for this tab (a reload shows its own game) and as
 // the last one stored (what a new tab starts from).
 function save() {
-  const { game } = state;
-  const kept = {
-    size: game.size,
-    rule: game.rule,
-    moves: game.moves,
-    mainline: state.mainline,
-    variations: state.variations,
-    review: currentReview() && !state.review.running ? state.review : null,
-    human: state.human,
-    level: state.level,
-    ladder: LEVELS.length,
-    seed: game.seed,
-    date: game.date,
-    time: state.moveTimeMs,
-    study: $('show-analysis').checked,
-    numbers: $('numbers').checked,
-    candidates: $('candidates').checked,
-    threats: $('threats').checked,
-    confirm: $('confirm').checked,
-    format: $('record-format').value,
-  };
-  const text = JSON.stringify(kept);
-  for (const storage of [sessionStorage, localStorage]) {
-    try {
-      storage.setItem(KEPT, text);
-    } catch {
-      /* storage is off */
-    }
-  }
+  store(
+    [sessionStorage, localStorage],
+    keptSession({
+      game: state.game,
+      mainline: state.mainline,
+      variations: state.variations,
+      review: currentReview() && !state.review.running ? state.review : null,
+      human: state.human,
+      level: state.level,
+      ladder: LEVELS.length,
+      settings: {
+        time: state.moveTimeMs,
+        study: $('show-analysis').checked,
+        numbers: $('numbers').checked,
+        candidates: $('candidates').checked,
+        threats: $('threats').checked,
+        confirm: $('confirm').checked,
+        format: $('record-format').value,
+      },
+    }),
+  );
   const link = linkOf();
   if (location.href !== link) history.replaceState(null, '', link);
 }
 
-function readKept() {
-  for (const storage of [sessionStorage, localStorage]) {
-    try {
-      const kept = JSON.parse(storage.getItem(KEPT) || 'null');
-      if (kept) return kept;
-    } catch {
-      /* storage is off, or holds something else */
-    }
-  }
-  return null;
-}
-
 function restore() {
-  const kept = readKept();
+  const kept = sessionFrom(readStored([sessionStorage, localStorage]), LEVELS.length);
   if (kept) {
-    // Kept before the ladder had five levels: 1, 2, 3 and 4 are now 1, 3, 4 and 5.
-    const level = kept.ladder ? kept.level : [0, 1, 3, 4, 5][kept.level];
-    if (LEVELS[level - 1]) $('level').value = String(level);
-    if ([...$('time').options].some((o) => o.value === String(kept.time)))
-      $('time').value = String(kept.time);
-    $('show-analysis').checked = Boolean(kept.study);
-    $('numbers').checked = Boolean(kept.numbers);
-    $('candidates').checked = kept.candidates !== false;
-    $('threats').checked = Boolean(kept.threats);
-    $('confirm').checked = Boolean(kept.confirm);
-    if (FORMATS[kept.format]) $('record-format').value = kept.format;
+    const { settings } = kept;
+    if (kept.level !== null) $('level').value = String(kept.level);
+    if ([...$('time').options].some((o) => o.value === String(settings.time)))
+      $('time').value = String(settings.time);
+    $('show-analysis').checked = settings.study;
+    $('numbers').checked = settings.numbers;
+    $('candidates').checked = settings.candidates;
+    $('threats').checked = settings.threats;
+    $('confirm').checked = settings.confirm;
+    if (FORMATS[settings.format]) $('record-format').value = settings.format;
   }
   readSettings();
   const linked = location.hash ? linkedGame(location.hash) : null;
-  const keptGame =
-    kept &&
-    Number.isInteger(kept.size) &&
-    kept.size >= MIN_SIZE &&
-    kept.size <= MAX_SIZE &&
-    Array.isArray(kept.moves)
-      ? gameFromMoves(kept.size, kept.moves, kept.rule)
-      : null;
-  if (keptGame && Number.isInteger(kept.seed)) keptGame.seed = kept.seed;
-  if (keptGame && isDate(kept.date)) keptGame.date = kept.date;
-  // The lines kept beside the one shown, as legal as a game of the page's own.
-  const lineOf = (moves) =>
-    Array.isArray(moves) ? gameFromMoves(keptGame.size, moves, keptGame.rule).moves : null;
-  const keptMain = keptGame ? lineOf(kept.mainline?.moves) : null;
-  const trunk = keptMain ?? keptGame?.moves;
+  const keptGame = kept?.game;
   // The address (the game's own) wins, unless it is the kept game's (a reload keeps its
   // variations).
   const sameAsKept =
     linked &&
     keptGame &&
     linkHash(linked.game, linked.human) ===
-      linkHash(gameFromMoves(keptGame.size, trunk, keptGame.rule), kept.human);
+      linkHash(gameFromMoves(keptGame.size, kept.trunk, keptGame.rule), kept.human);
   if (linked && !sameAsKept) openGame(linked.game, linked.human, linked.level);
   else if (keptGame) {
-    openGame(keptGame, kept.human === 1 ? 1 : 0);
-    if (keptMain) state.mainline = { moves: keptMain };
-    for (const line of Array.isArray(kept.variations) ? kept.variations : []) {
-      const moves = lineOf(line);
-      if (moves) state.variations = withLineKept(state.variations, trunk, moves);
-    }
-    const kr = kept.review;
-    if (kr && kr.record === keptGame.record() && Array.isArray(kr.values) && Array.isArray(kr.best))
-      state.review = {
-        ...kr,
-        deep: Array.isArray(kr.deep) ? kr.deep : [],
-        running: false,
-        marks: markMoves(kr.values, Array.isArray(kr.deep) ? kr.deep : []),
-      };
+    openGame(keptGame, kept.human);
+    if (kept.mainline) state.mainline = { moves: kept.mainline };
+    state.variations = kept.variations;
+    state.review = kept.review;
   } else openGame(state.game, state.human);
 }
 
