@@ -486,7 +486,11 @@ TEST_F(RuleTest, AVerdictOfFoursHoldsOnTheBoard) {
             ASSERT_NE(gameState(*b), GameState::Undecided) << c.name << ": the tallies' verdict";
             EXPECT_EQ(gameWinner(*b), c.lost ? 2 : 0) << c.name << ", " << ruleName(rule);
             auto engine = testEngine(5000, 4);
-            const Score v = searchNode(requestContext(*engine), *b, LossScore, WinScore, 4);
+            // The threat search at the leaves is off: o's many stones find it wins of its own
+            // there, past the verdict.
+            SearchContext& search = requestContext(*engine);
+            search.leafThreatSearch = false;
+            const Score v = searchNode(search, *b, LossScore, WinScore, 4);
             EXPECT_EQ(v == LossScore, c.lost) << c.name << ", " << ruleName(rule);
             // The one stone that stops both (under caro a stone past a five's end can too).
             if (!c.lost && rule != Rule::Caro) {

@@ -370,12 +370,26 @@ TEST_F(SearchTest, ADefenceTwoSquaresOffIsFound) {
     engine->settings.timeLeftMs = INT64_MAX / 2;
     SearchContext& c = requestContext(*engine);
     Score v = 0;
-    for (int depth = 1; depth <= 8; ++depth) {
+    for (int depth = 1; depth <= 9; ++depth) {
         v = searchNode(c, *b, LossScore, WinScore, depth);
         ASSERT_FALSE(searchStopped(c));
         EXPECT_NE(v, LossScore) << "depth " << depth;
     }
     EXPECT_EQ(v, WinScore);
+}
+
+// x's four at f13 has one block, g13; then f10 makes a four down the f file and an open three
+// along the diagonal, which the verdict calls won. Without the threat search at the leaves that
+// takes three plies, or two when the forced block costs none.
+TEST_F(SearchTest, AForcedReplyToAFourCostsNoPly) {
+    auto b = boardFromRows(
+        15, {"", ".....o", ".oxxx", ".....x", ".....x", "", "......x", ".......x", ".............o",
+             "", "............o", "", "..........o.o", "........o"});
+    ASSERT_EQ(b->sideToMove, 1);
+    ctx().leafThreatSearch = false;
+    EXPECT_NE(searchNode(ctx(), *b, LossScore, WinScore, 1), WinScore) << "nothing wins at once";
+    EXPECT_EQ(searchNode(ctx(), *b, LossScore, WinScore, 2), WinScore);
+    EXPECT_EQ(checkBoard(*b), "");
 }
 
 // What a node stores is true of the position: an exact value is the value a full-window

@@ -35,6 +35,12 @@ void prefetchChild(const SearchContext& ctx, const Board& b, Move m, int depth) 
     else ctx.table.prefetch(child);
 }
 
+// Whether the opponent has a four to complete: the mover's list is then its block.
+bool opponentHasFour(const Board& b) {
+    const uint8_t* theirs = b.shapeCounts.of(opponent(b.sideToMove));
+    return theirs[Four] != 0 || theirs[OpenFour] != 0;
+}
+
 // Whether the mover's list held every candidate: the opponent has no four and no open three.
 bool listWasOpen(const Board& b) {
     const uint8_t* theirs = b.shapeCounts.of(opponent(b.sideToMove));
@@ -109,11 +115,17 @@ Score searchNode(SearchContext& ctx, Board& b, Score alpha, Score beta, int dept
         firstMove = firstOfBest(moves);
     }
 
+    // The one block of the opponent's four costs no ply: the line it forces is searched as deep
+    // as this node. Its child then works on this depth's list, so the node stops after it.
+    const bool forcedReply = moves.size() == 1 && opponentHasFour(b);
+    const int childDepth = forcedReply ? depth : depth - 1;
+
     const int32_t alphaIn = alpha;
     int32_t best = LossScore;
     Move bestMove = NoMove;
     bool outerListed = false;
     for (size_t i = 0;; ++i) {
+        if (forcedReply && i == 1) break;
         if (i == moves.size()) {
             // Every candidate lost, and nothing forced the list: a defence may lie outside it,
             // two squares off along a line (the far end of a three to come).
@@ -133,12 +145,12 @@ Score searchNode(SearchContext& ctx, Board& b, Score alpha, Score beta, int dept
         int reduction = 0;
         if (depth >= ReducedFromDepth && i >= LateMoveFirst && candidate.score < QuietMoveScore)
             reduction = depth >= 4 && i >= 3 * LateMoveFirst ? 2 : 1;
-        prefetchChild(ctx, b, m, depth - reduction);
+        prefetchChild(ctx, b, m, childDepth + 1 - reduction);
         make(b, m, b.sideToMove);
-        int32_t v = -searchNode(ctx, b, -alpha - 1, -alpha, depth - 1 - reduction);
+        int32_t v = -searchNode(ctx, b, -alpha - 1, -alpha, childDepth - reduction);
         if (reduction > 0 && v > alpha && !searchStopped(ctx))
-            v = -searchNode(ctx, b, -alpha - 1, -alpha, depth - 1);
-        if (alpha < v && v < beta) v = -searchNode(ctx, b, -beta, -alpha, depth - 1);
+            v = -searchNode(ctx, b, -alpha - 1, -alpha, childDepth);
+        if (alpha < v && v < beta) v = -searchNode(ctx, b, -beta, -alpha, childDepth);
         unmake(b);
         // A stop makes v and everything this node has left to do meaningless: the node
         // returns at once and stores nothing, and so does every node above it.
