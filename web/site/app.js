@@ -1326,8 +1326,9 @@ function linkOf() {
 
 // The game and the settings are kept twice: for this tab (a reload shows its own game) and as
 // the last one stored (what a new tab starts from).
+let savedText = null; // what the storages hold of this page's session
 function save() {
-  store(
+  savedText = store(
     [sessionStorage, localStorage],
     keptSession({
       game: state.game,
@@ -1347,6 +1348,7 @@ function save() {
         format: $('record-format').value,
       },
     }),
+    savedText,
   );
   const link = linkOf();
   if (location.href !== link) history.replaceState(null, '', link);

@@ -50,9 +50,11 @@ export function readStored(storages, key = KEPT) {
   return null;
 }
 
-// Writes the session to every storage that takes it.
-export function store(storages, kept, key = KEPT) {
+// Writes the session to every storage that takes it, unless it is the text last written
+// (`written`); returns the text.
+export function store(storages, kept, written = null, key = KEPT) {
   const text = JSON.stringify(kept);
+  if (text === written) return text;
   for (const storage of storages) {
     try {
       storage.setItem(key, text);
@@ -60,6 +62,7 @@ export function store(storages, kept, key = KEPT) {
       /* storage is off */
     }
   }
+  return text;
 }
 
 // Whether a kept value is a move list.

@@ -44,7 +44,12 @@ test('a session with a variation, its tree and its review comes back whole', () 
     settings,
   });
   const storage = memoryStorage();
-  store([refusing, storage], kept);
+  const written = store([refusing, storage], kept);
+  // The same session again writes nothing.
+  let writes = 0;
+  const counting = { ...storage, setItem: () => ++writes };
+  assert.equal(store([counting], kept, written), written);
+  assert.equal(writes, 0);
   const back = sessionFrom(readStored([refusing, storage]), 5);
   assert.equal(back.game.record(), 'h8 i9 j10 k9');
   assert.deepEqual(
