@@ -11,30 +11,9 @@ export const KEPT = 'quintet';
 // A session as it is stored: `game` is the line shown, `mainline` the game's own moves while a
 // variation is shown (else null), `variations` the other lines, `review` a finished review of
 // the line shown or null, `ladder` the number of levels, `settings` the page's choices.
-export function keptSession({
-  game,
-  mainline,
-  variations,
-  review,
-  human,
-  level,
-  ladder,
-  settings,
-}) {
-  return {
-    size: game.size,
-    rule: game.rule,
-    moves: game.moves,
-    mainline,
-    variations,
-    review,
-    human,
-    level,
-    ladder,
-    seed: game.seed,
-    date: game.date,
-    ...settings,
-  };
+export function keptSession({ game, settings, ...parts }) {
+  const { size, rule, moves, seed, date } = game;
+  return { size, rule, moves, seed, date, ...parts, ...settings };
 }
 
 // The first session one of the storages holds, or null (storage off, or something else there).
