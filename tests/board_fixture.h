@@ -34,6 +34,16 @@ inline std::unique_ptr<Board> boardFromRows(int size, const std::vector<std::str
     return board;
 }
 
+// The empty squares of a board, column by column.
+inline std::vector<Move> emptySquares(const Board& b) {
+    std::vector<Move> empty;
+    for (int x = b.margin; x < b.limit; ++x)
+        for (int y = b.margin; y < b.limit; ++y)
+            if (b.squares[x][y] == Empty)
+                empty.push_back(Move{static_cast<uint8_t>(x), static_cast<uint8_t>(y)});
+    return empty;
+}
+
 // Protocol square (x, y) as a board square.
 inline Move at(int x, int y) {
     return Move{static_cast<uint8_t>(x + BorderWidth), static_cast<uint8_t>(y + BorderWidth)};

@@ -58,15 +58,6 @@ struct Snapshot {
     }
 };
 
-std::vector<Move> emptySquares(const Board& b) {
-    std::vector<Move> empty;
-    for (int x = b.margin; x < b.limit; ++x)
-        for (int y = b.margin; y < b.limit; ++y)
-            if (b.squares[x][y] == Empty)
-                empty.push_back(Move{static_cast<uint8_t>(x), static_cast<uint8_t>(y)});
-    return empty;
-}
-
 }  // namespace
 
 TEST(BoardConstruction, LayoutOfA15Board) {

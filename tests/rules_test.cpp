@@ -509,23 +509,15 @@ namespace {
 bool lastMoverWinsByTheJudge(Board& b, Rule rule) {
     const Player mover = b.sideToMove, last = opponent(mover);
     if (!winningSquares(b, mover, rule).empty()) return false;
-    auto empties = [&] {
-        std::vector<Move> squares;
-        for (int x = b.margin; x < b.limit; ++x)
-            for (int y = b.margin; y < b.limit; ++y)
-                if (b.squares[x][y] == Empty)
-                    squares.push_back(Move{static_cast<uint8_t>(x), static_cast<uint8_t>(y)});
-        return squares;
-    };
-    for (Move d : empties()) {
+    for (Move d : emptySquares(b)) {
         make(b, d, mover);
         bool wins = !winningSquares(b, last, rule).empty();
-        for (Move a : empties()) {
+        for (Move a : emptySquares(b)) {
             if (wins) break;
             make(b, a, last);
             wins =
                 winningSquares(b, mover, rule).empty() && winningSquares(b, last, rule).size() >= 2;
-            for (Move r : empties()) {
+            for (Move r : emptySquares(b)) {
                 if (!wins) break;
                 make(b, r, mover);
                 wins = !winningSquares(b, last, rule).empty();
