@@ -28,10 +28,10 @@ void moveToFront(MoveList& moves, Move m) {
     }
 }
 
-// Starts loading what the child after m will probe first.
-void prefetchChild(const SearchContext& ctx, const Board& b, Move m, int depth) {
+// Starts loading what the child after m, searched to childDepth, will probe first.
+void prefetchChild(const SearchContext& ctx, const Board& b, Move m, int childDepth) {
     const PositionHash child = b.hash ^ ZobristKeys[m.x][m.y][b.sideToMove];
-    if (depth == 1) ctx.table.prefetchProof(child);
+    if (childDepth == 0) ctx.table.prefetchProof(child);
     else ctx.table.prefetch(child);
 }
 
@@ -43,8 +43,7 @@ bool opponentHasFour(const Board& b) {
 
 // Whether the mover's list held every candidate: the opponent has no four and no open three.
 bool listWasOpen(const Board& b) {
-    const uint8_t* theirs = b.shapeCounts.of(opponent(b.sideToMove));
-    return theirs[Four] == 0 && theirs[OpenFour] == 0 && theirs[OpenThree] == 0;
+    return !opponentHasFour(b) && b.shapeCounts.of(opponent(b.sideToMove))[OpenThree] == 0;
 }
 
 }  // namespace
@@ -67,7 +66,7 @@ Score searchNode(SearchContext& ctx, Board& b, Score alpha, Score beta, int dept
         cachedBest = cached.best;
         // A cached list starts with the best move: its child's slot starts loading while the
         // list is fetched.
-        if (!(cachedBest == NoMove)) prefetchChild(ctx, b, cachedBest, depth);
+        if (!(cachedBest == NoMove)) prefetchChild(ctx, b, cachedBest, depth - 1);
     }
 
     // Clock and memory: the resident size is read once every 8 ms of the clock (the main
@@ -145,7 +144,7 @@ Score searchNode(SearchContext& ctx, Board& b, Score alpha, Score beta, int dept
         int reduction = 0;
         if (depth >= ReducedFromDepth && i >= LateMoveFirst && candidate.score < QuietMoveScore)
             reduction = depth >= 4 && i >= 3 * LateMoveFirst ? 2 : 1;
-        prefetchChild(ctx, b, m, childDepth + 1 - reduction);
+        prefetchChild(ctx, b, m, childDepth - reduction);
         make(b, m, b.sideToMove);
         int32_t v = -searchNode(ctx, b, -alpha - 1, -alpha, childDepth - reduction);
         if (reduction > 0 && v > alpha && !searchStopped(ctx))
