@@ -34,6 +34,7 @@ import {
 
 const PUZZLES = 'quintet-puzzles'; // and of the puzzles kept from reviews
 const RANKED = 5; // the candidate moves an analysis ranks
+const MARK_SIGN = { blunder: '??', mistake: '?' }; // a reviewed move's mark in words
 
 const $ = (id) => document.getElementById(id);
 const board = $('board');
@@ -259,7 +260,7 @@ function betterMovesSaid(review) {
     const best = review.best[i];
     const played = state.game.moves[i];
     if (!mark.kind || !best || (best.x === played.x && best.y === played.y)) return;
-    const sign = mark.kind === 'blunder' ? '??' : '?';
+    const sign = MARK_SIGN[mark.kind];
     const what =
       mark.kind === 'mistake' ? 'was better' : review.values[i]?.score === 'win' ? 'won' : 'held';
     said.push(`${squareName(played, n)}${sign} — ${squareName(best, n)} ${what}`);
@@ -354,22 +355,9 @@ async function review() {
   refresh();
 }
 
-// The puzzles kept in the browser, oldest first.
-function keptPuzzles() {
-  try {
-    return puzzlesFrom(localStorage.getItem(PUZZLES));
-  } catch {
-    return [];
-  }
-}
-
-function keepPuzzles(list) {
-  try {
-    localStorage.setItem(PUZZLES, JSON.stringify(list));
-  } catch {
-    /* storage is off: the puzzles last as long as the page */
-  }
-}
+// The puzzles kept in the browser, oldest first (with storage off, none last).
+const keptPuzzles = () => puzzlesFrom(readStored([localStorage], PUZZLES));
+const keepPuzzles = (list) => store([localStorage], list, null, PUZZLES);
 
 // The marked move Retry retries: the move just shown, else the one played from here.
 function retryTarget() {
@@ -390,8 +378,8 @@ function startPuzzle(puzzle, fromList) {
   stopEngine();
   stopReview();
   const game = gameFromMoves(puzzle.size, puzzle.moves, puzzle.rule);
-  state.puzzle = { ...puzzle, game, fromList, attempts: [], checking: null, said: '' };
-  state.puzzle.answerShown = false;
+  const fresh = { attempts: [], checking: null, said: '', answerShown: false };
+  state.puzzle = { ...puzzle, game, fromList, ...fresh };
   state.cursor = { x: Math.floor(puzzle.size / 2), y: Math.floor(puzzle.size / 2) };
   state.marked = null;
   refresh();
@@ -1084,13 +1072,18 @@ function showLines() {
   $('lines-box').hidden = items.length === 0;
 }
 
-// The game itself, whatever line is shown: what its record and its link give.
+// The game itself, whatever line is shown: what its record and its link give. A mainline is
+// never changed once made, so its game is replayed once.
+const mainGames = new WeakMap();
 function theGame() {
-  const { game } = state;
-  if (!state.mainline) return game;
-  const main = gameFromMoves(game.size, state.mainline.moves, game.rule);
-  main.date = game.date;
-  return main;
+  const { game, mainline } = state;
+  if (!mainline) return game;
+  if (!mainGames.has(mainline)) {
+    const main = gameFromMoves(game.size, mainline.moves, game.rule);
+    main.date = game.date;
+    mainGames.set(mainline, main);
+  }
+  return mainGames.get(mainline);
 }
 
 // With Confirm moves on, a first click or tap marks the square and a second one there plays it.
@@ -1453,7 +1446,7 @@ $('graph').addEventListener('pointermove', (event) => {
   tip.textContent =
     `Move ${k}` +
     (move
-      ? ` (${colourOf((k - 1) % 2)} ${squareName(move, state.game.size)}${mark === 'blunder' ? '??' : mark === 'mistake' ? '?' : ''})`
+      ? ` (${colourOf((k - 1) % 2)} ${squareName(move, state.game.size)}${MARK_SIGN[mark] ?? ''})`
       : '') +
     (value ? `: Black ${Math.round(100 * blackChance(value, k))}%` : ': not reviewed');
   tip.hidden = false;

@@ -58,14 +58,8 @@ export function withPuzzlesOf(kept, game, review) {
   return list.slice(-KEPT_PUZZLES);
 }
 
-// The puzzles read back from storage, those that are not puzzles left out.
-export function puzzlesFrom(text) {
-  let list;
-  try {
-    list = JSON.parse(text || '[]');
-  } catch {
-    return [];
-  }
+// The puzzles read back from storage (a parsed value), those that are not puzzles left out.
+export function puzzlesFrom(list) {
   if (!Array.isArray(list)) return [];
   const square = (s) => s && Number.isInteger(s.x) && Number.isInteger(s.y);
   return list.filter(

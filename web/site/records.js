@@ -162,7 +162,7 @@ export function writeRecord(game, format, times = []) {
           `[Rule "${game.rule}"]`,
           `[Date "${game.date}"]`,
           `[Result "${resultOf(game)}"]`,
-          names.map((name, i) => `${i + 1}. ${name}`).join(' '),
+          writeRecord(game, 'numbered'),
         ].join('\n') + '\n'
       );
     case 'compact':

@@ -80,9 +80,10 @@ test('the blunders of a reviewed game are kept once each, the newest last, up to
   // Read back from storage: what is not a puzzle is left out.
   const stored = JSON.stringify([kept[0], { id: 'x' }, null, { ...kept[1], moves: [{ x: 'a' }] }]);
   assert.deepEqual(
-    puzzlesFrom(stored).map((p) => p.id),
+    puzzlesFrom(JSON.parse(stored)).map((p) => p.id),
     [kept[0].id],
   );
-  assert.deepEqual(puzzlesFrom('not json'), []);
+  assert.deepEqual(puzzlesFrom(null), [], 'nothing readable stored');
+  assert.deepEqual(puzzlesFrom('not a list'), []);
   assert.deepEqual(recordOf([{ ...kept[0], solved: true }, kept[1]]), { solved: 1, total: 2 });
 });
