@@ -1,5 +1,6 @@
 // The entry point of the browser build: the page's worker feeds protocol text to quintet_feed,
-// and every reply line comes back through the module's onReply function.
+// and every reply line comes back through the module's onReply function. The page's own board
+// asks quintet_fouls for renju's forbidden points, from an instance of the module of its own.
 
 #include <emscripten.h>
 
@@ -7,6 +8,7 @@
 #include <string_view>
 
 #include "protocol/command_loop.h"
+#include "protocol/fouls.h"
 #include "protocol/startup.h"
 
 using namespace quintet;
@@ -19,9 +21,14 @@ EM_JS(void, postReply, (const char* line, int length), {
 
 namespace {
 
+void initOnce() {
+    static const bool ready = (initEngine(), true);
+    (void)ready;
+}
+
 ProtocolSession& session() {
     static ProtocolSession* s = [] {
-        initEngine();
+        initOnce();
         return new ProtocolSession(
             [](std::string_view line) { postReply(line.data(), static_cast<int>(line.size())); });
     }();
@@ -31,3 +38,11 @@ ProtocolSession& session() {
 }  // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE void quintet_feed(const char* text) { session().feed(text); }
+
+// The position's forbidden points (protocol/fouls.h); the text stays until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* quintet_fouls(const char* position) {
+    initOnce();
+    static std::string answer;
+    answer = foulsOfPosition(position);
+    return answer.c_str();
+}

@@ -13,6 +13,7 @@
 #include "board_fixture.h"
 #include "engine_fixture.h"
 #include "movegen/generate.h"
+#include "protocol/fouls.h"
 #include "protocol_driver.h"
 #include "renju_judge.h"
 #include "search/think.h"
@@ -63,35 +64,75 @@ std::string names(const std::vector<Move>& squares) {
 
 }  // namespace
 
-// Small positions, black to move: the squares forbidden to black, as x,y (the last rows hold
-// white's stones, which make nothing).
+// Small positions, black to move: the squares forbidden to black, as x,y, and the shape that
+// forbids the last (the last rows hold white's stones, which make nothing).
 TEST_F(RenjuTest, ForbiddenPointsOfSmallPositions) {
     const struct {
         const char* name;
         std::vector<std::string> rows;
         const char* forbidden;
+        Foul foul;
     } cases[] = {
-        {"an overline", {"", "", "", "", "..xxx.xx"}, "5,4"},
-        {"a five is no overline", {"", "", "", "", "..xxx.x.o"}, ""},
+        {"an overline", {"", "", "", "", "..xxx.xx"}, "5,4", Foul::Overline},
+        {"a five is no overline", {"", "", "", "", "..xxx.x.o"}, "", Foul::None},
         {"a double four",
          {"", "", "", "", ".......xxx", "..........x", "..........x", "..........x"},
-         "10,4"},
-        {"two fours on one line", {"", "", "", "", "..x.x.x.x"}, "5,4"},
-        {"a double three", {"", "", "", "", "", "", ".......x", "......x.x", ".......x"}, "7,7"},
+         "10,4",
+         Foul::DoubleFour},
+        {"two fours on one line", {"", "", "", "", "..x.x.x.x"}, "5,4", Foul::DoubleFour},
+        {"a double three",
+         {"", "", "", "", "", "", ".......x", "......x.x", ".......x"},
+         "7,7",
+         Foul::DoubleThree},
+        {"an overline that is a four too",
+         {"", "", "", "", ".xxx.xx", "....x", "....x", "....x"},
+         "3,6 4,4",
+         Foul::Overline},
         {"a five overrides a double three",
          {"", "", ".......x", ".......x", ".......x", ".....x.x", "......x", ".....x.."},
-         ""},
-        {"a three against the edge is no three", {"xx", "", "x", "x"}, ""},
+         "",
+         Foul::None},
+        {"a three against the edge is no three", {"xx", "", "x", "x"}, "", Foul::None},
         {"a three whose straight four would be a six",
          {"", "", "", "", "", "", ".......x", "..x..x....x", ".......x"},
-         ""},
+         "",
+         Foul::None},
     };
     for (const auto& c : cases) {
         auto b = renjuBoard(c.rows);
-        EXPECT_EQ(names(forbiddenSquares(*b)), c.forbidden) << c.name;
+        const std::vector<Move> squares = forbiddenSquares(*b);
+        EXPECT_EQ(names(squares), c.forbidden) << c.name;
         RenjuGrid g = gridOf(*b);
-        for (Move m : forbiddenSquares(*b)) EXPECT_TRUE(g.forbidden(m.x - 5, m.y - 5)) << c.name;
+        for (Move m : squares) EXPECT_TRUE(g.forbidden(m.x - 5, m.y - 5)) << c.name;
+        if (!squares.empty()) {
+            EXPECT_EQ(foulOf(*b, squares.back()), c.foul) << c.name;
+        }
+        EXPECT_EQ(foulOf(*b, at(0, 14)), Foul::None) << c.name << ": an allowed square";
     }
+}
+
+// The forbidden points of a position given as text, as the page asks for them: each with its
+// shape, whoever is to move; a text that is no position is refused with the reason.
+TEST_F(RenjuTest, FoulsOfAPositionGivenAsText) {
+    // Black's 7,7 8,8 6,8 7,9 make the double three at 7,8; white's stones are far off.
+    EXPECT_EQ(foulsOfPosition("15 7,7 0,0 8,8 0,2 6,8 0,4 7,9 0,6"), "7,8,double-three");
+    EXPECT_EQ(foulsOfPosition("15 7,7 0,0 8,8 0,2 6,8 0,4 7,9"), "7,8,double-three")
+        << "white to move";
+    EXPECT_EQ(foulsOfPosition("  6   "), "");
+    EXPECT_EQ(foulsOfPosition("15 2,4 0,0 3,4 0,2 4,4 0,4 6,4 0,6 7,4 0,8"), "5,4,overline");
+    const struct {
+        const char* text;
+        const char* answer;
+    } refused[] = {
+        {"", "ERROR the board size is not one from 6 to 22"},
+        {"23 1,1", "ERROR the board size is not one from 6 to 22"},
+        {"15 7,7 7,7", "ERROR the move 7,7 is on a stone"},
+        {"15 7,15", "ERROR the move 7,15 is not a square of the board"},
+        {"15 7,-1", "ERROR the move 7,-1 is not a square of the board"},
+        {"15 7", "ERROR the move 7 is not a square of the board"},
+        {"15 7,7x", "ERROR the move 7,7x is not a square of the board"},
+    };
+    for (const auto& r : refused) EXPECT_EQ(foulsOfPosition(r.text), r.answer) << r.text;
 }
 
 // The engine's test against the judge on random positions, the shapes' shortcut included: the
@@ -123,6 +164,8 @@ TEST_F(RenjuTest, TheTestAgreesWithTheJudge) {
                 ASSERT_EQ(forbiddenByReading(b, at(x, y), FoulReading::Judge), byJudge)
                     << "position " << position << " square " << x << "," << y;
                 ASSERT_EQ(forbiddenForBlack(b, at(x, y)), byRules || byJudge)
+                    << "position " << position << " square " << x << "," << y;
+                ASSERT_EQ(foulOf(b, at(x, y)) != Foul::None, byRules)
                     << "position " << position << " square " << x << "," << y;
                 forbidden += byRules;
             }

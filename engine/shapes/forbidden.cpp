@@ -133,6 +133,22 @@ bool forbiddenByReading(const Board& b, Move s, FoulReading reading) {
     return forbiddenAt(p, s, 1);
 }
 
+Foul foulOf(const Board& b, Move s) {
+    if (!forbiddenByReading(b, s, FoulReading::Rules)) return Foul::None;
+    // Forbidden, so no five: the shapes are counted on every line, with no early stop.
+    Position p{b, FoulReading::Rules, {}, 0};
+    p.place(s);
+    bool overline = false;
+    int fours = 0;
+    for (int d = 0; d < DirectionCount; ++d) {
+        const Line l = lineThrough(s, d);
+        overline |= runThrough(p, l, 0).length() >= 6;
+        fours += foursThrough(p, l);
+    }
+    p.lift();
+    return overline ? Foul::Overline : fours >= 2 ? Foul::DoubleFour : Foul::DoubleThree;
+}
+
 namespace {
 
 // Whether the square's shapes leave a foul possible under either reading: an overline, two fours

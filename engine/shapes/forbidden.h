@@ -35,4 +35,11 @@ bool forbiddenByReading(const Board& b, Move s, FoulReading reading);
 // The points the rules forbid to black in the position, in scan order (x, then y).
 std::vector<Move> forbiddenSquares(Board& b);
 
+// What forbids black a square under the rules, as a player names it.
+enum class Foul : uint8_t { None, Overline, DoubleFour, DoubleThree };
+
+// The shape that forbids black the empty square s under the rules, None when black may play it.
+// A square that makes several is named by the first of an overline, two fours, two threes.
+Foul foulOf(const Board& b, Move s);
+
 }  // namespace quintet

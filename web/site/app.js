@@ -1,12 +1,14 @@
 // The page: the board, the controls and the conversation with the engine.
 
 import { BoardView } from './board-view.js';
-import { ANALYSIS, Cancelled, Engine, LEVELS } from './engine.js';
+import { ANALYSIS, Engine, LEVELS } from './engine.js';
 import { decisiveFour, steadyValue, valueThrough, verdict, winChance } from './evaluation.js';
 import { FORMATS, writeRecord } from './records.js';
 import { branchPoint, lineLabels, withLineKept } from './lines.js';
 import { keptSession, readStored, sessionFrom, store } from './session.js';
 import { takeReport } from './reports.js';
+import { Scheduler } from './scheduler.js';
+import { Panels } from './views.js';
 import { depthOf, puzzleAt, puzzlesFrom, recordOf, tryHolds, withPuzzlesOf } from './puzzles.js';
 import {
   CONFIRM_DEPTH,
@@ -51,8 +53,6 @@ const state = {
   view: null, // the number of moves shown when stepping back; null at the newest
   hint: null, // a square the engine suggests for the person, and the moves it is for
   hintFor: null,
-  request: 0, // counts engine requests, so that a stale answer is ignored
-  task: null, // what the engine is doing: 'move', 'hint', 'analyse' or null
   search: null, // the position the analysis lines belong to: {moves, player, shown}
   rows: [], // the search's report lines, oldest first
   candidates: [], // the best root moves of its last finished iteration
@@ -76,6 +76,10 @@ const state = {
   said: '', // what the engine last did, for the status line
   ready: false,
   failed: null,
+  // The engine's rules check for renju (fouls.js), and whether the kept game has been opened:
+  // nothing is stored before that, so that a reload cannot lose the game.
+  fouls: null,
+  restored: false,
 };
 
 const engine = new Engine({
@@ -84,15 +88,7 @@ const engine = new Engine({
     $('version').textContent = version;
     state.ready = true;
     document.body.classList.remove('loading');
-    if (
-      !state.game.over &&
-      shown() === state.game.moves.length &&
-      toMoveAt(shown()) !== state.human
-    ) {
-      engineTurn();
-    } else {
-      refresh();
-    }
+    begin();
   },
   onFailure: (error) => {
     if (state.ready) return;
@@ -102,9 +98,23 @@ const engine = new Engine({
   },
 });
 
+// Once the engine answers and the kept game is open, the engine plays if it is its turn.
+function begin() {
+  if (!state.ready || !state.restored) return;
+  const { game } = state;
+  if (!game.over && shown() === game.moves.length && toMoveAt(shown()) !== state.human) {
+    engineTurn();
+  } else {
+    refresh();
+  }
+}
+
+const scheduler = new Scheduler(engine);
+const panels = new Panels();
+
 const shown = () => state.view ?? state.game.moves.length;
 const toMoveAt = (n) => n % 2;
-const busy = () => state.task === 'move' || state.task === 'hint';
+const busy = () => scheduler.task === 'move' || scheduler.task === 'hint';
 
 // The position shown, with the hint, the candidate moves and a hovered line of play over it.
 function drawMarks() {
@@ -201,6 +211,33 @@ function showReview() {
   progress.max = n + 1;
   progress.value = review.values.length;
   progress.hidden = !review.running;
+  const count = shown();
+  panels.draw('graph', [n, count, review.values, review.marks ?? []], () =>
+    drawGraph(review, n, count),
+  );
+  const value = review.values[count];
+  $('graph').setAttribute(
+    'aria-label',
+    `Evaluation graph: move ${count} of ${n}` +
+      (value ? `, Black's chance ${Math.round(100 * blackChance(value, count))}%` : ''),
+  );
+  if (review.running) {
+    $('review-summary').textContent = `Reviewing position ${review.values.length} of ${n + 1}…`;
+  } else {
+    const [black, white] = summaryOf(review.marks ?? []);
+    const said = ({ blunders, mistakes }) =>
+      blunders + mistakes === 0
+        ? 'no mistakes'
+        : [blunders && countOf(blunders, 'blunder'), mistakes && countOf(mistakes, 'mistake')]
+            .filter(Boolean)
+            .join(', ');
+    $('review-summary').textContent =
+      `Black: ${said(black)}. White: ${said(white)}.` + betterMovesSaid(review);
+  }
+}
+
+// Black's chance over the reviewed game, its marked moves and the move shown.
+function drawGraph(review, n, count) {
   const graph = $('graph');
   const width = 300,
     height = 90;
@@ -226,29 +263,9 @@ function showReview() {
         `<circle class="${mark.kind}" cx="${x(i + 1)}" cy="${y(blackChance(after, i + 1))}" r="4" data-move="${i + 1}"/>`,
       );
   });
-  parts.push(`<line class="now" x1="${x(shown())}" y1="0" x2="${x(shown())}" y2="${height}"/>`);
+  parts.push(`<line class="now" x1="${x(count)}" y1="0" x2="${x(count)}" y2="${height}"/>`);
   graph.innerHTML = parts.join('');
   $('graph-end').textContent = `move ${n}`;
-  const count = shown();
-  const value = review.values[count];
-  graph.setAttribute(
-    'aria-label',
-    `Evaluation graph: move ${count} of ${n}` +
-      (value ? `, Black's chance ${Math.round(100 * blackChance(value, count))}%` : ''),
-  );
-  if (review.running) {
-    $('review-summary').textContent = `Reviewing position ${review.values.length} of ${n + 1}…`;
-  } else {
-    const [black, white] = summaryOf(review.marks ?? []);
-    const said = ({ blunders, mistakes }) =>
-      blunders + mistakes === 0
-        ? 'no mistakes'
-        : [blunders && countOf(blunders, 'blunder'), mistakes && countOf(mistakes, 'mistake')]
-            .filter(Boolean)
-            .join(', ');
-    $('review-summary').textContent =
-      `Black: ${said(black)}. White: ${said(white)}.` + betterMovesSaid(review);
-  }
 }
 
 // Each marked move with the engine's move there in words: "j7?? — f7 held", "k4? — f5 was
@@ -287,7 +304,7 @@ function reviewedValue(position, rows) {
 // The value of position k of the game and the engine's move there, searched to `depth` by the
 // review's engine; throws when the review is stopped or the engine fails.
 async function reviewedPosition(game, k, depth) {
-  const position = gameFromMoves(game.size, game.moves.slice(0, k), game.rule);
+  const position = gameFromMoves(game.size, game.moves.slice(0, k), game.rule, state.fouls);
   let move = null;
   if (!position.over) {
     Object.assign(reviewReport, { rows: [], pending: null, candidates: [] });
@@ -375,9 +392,9 @@ function retry() {
 // The game waits while a puzzle is solved; the review's engine judges the tries.
 function startPuzzle(puzzle, fromList) {
   endPuzzle();
-  stopEngine();
+  scheduler.stop();
   stopReview();
-  const game = gameFromMoves(puzzle.size, puzzle.moves, puzzle.rule);
+  const game = gameFromMoves(puzzle.size, puzzle.moves, puzzle.rule, state.fouls);
   const fresh = { attempts: [], checking: null, said: '', answerShown: false };
   state.puzzle = { ...puzzle, game, fromList, ...fresh };
   state.cursor = { x: Math.floor(puzzle.size / 2), y: Math.floor(puzzle.size / 2) };
@@ -454,7 +471,7 @@ async function tryInPuzzle(square) {
   }
   p.checking = square;
   refresh();
-  const position = gameFromMoves(p.size, [...p.moves, square], p.rule);
+  const position = gameFromMoves(p.size, [...p.moves, square], p.rule, state.fouls);
   reviewEngine ??= new Engine({ onProgress: (text) => takeReport(reviewReport, text) });
   let found;
   try {
@@ -563,6 +580,11 @@ function showPuzzles() {
     total === 0
       ? 'No puzzles yet: a forced win missed or let through in a game you review is kept here.'
       : `Solved ${solved} of ${total}.`;
+  const trying = state.puzzle?.id ?? null;
+  panels.draw('puzzles', [list, state.ready, trying], () => drawPuzzles(list, trying));
+}
+
+function drawPuzzles(list, trying) {
   const items = list.map((k, i) => {
     const item = document.createElement('li');
     const task = k.kind === 'win' ? 'find the win' : 'hold';
@@ -575,7 +597,7 @@ function showPuzzles() {
     button.type = 'button';
     button.textContent = 'Try';
     button.setAttribute('aria-label', `Try puzzle ${i + 1}`);
-    button.disabled = !state.ready || state.puzzle?.id === k.id;
+    button.disabled = !state.ready || trying === k.id;
     button.addEventListener('click', () => startPuzzle(k, true));
     item.append(button);
     return item;
@@ -594,7 +616,7 @@ function shownGame() {
     state.shownKept = {
       game,
       count,
-      position: gameFromMoves(game.size, game.moves.slice(0, count), game.rule),
+      position: gameFromMoves(game.size, game.moves.slice(0, count), game.rule, state.fouls),
     };
   }
   return state.shownKept.position;
@@ -728,8 +750,10 @@ function steadyOfSearch() {
 }
 
 function showRows() {
-  analysisBody.replaceChildren();
-  if (analysisHidden()) {
+  const hidden = analysisHidden();
+  const rows = hidden || !state.search ? [] : state.rows;
+  panels.draw('rows', [rows, state.search?.player, state.game.size], () => drawRows(rows));
+  if (hidden) {
     $('rate').textContent =
       "The engine's analysis is hidden during play: Hint or Analyse shows it, and so does Show analysis.";
     return;
@@ -740,10 +764,14 @@ function showRows() {
       ? `${Math.round((newest.nodes * 1000) / newest.ms).toLocaleString('en')} nodes a second, ` +
         `${newest.nodes.toLocaleString('en')} nodes in ${(newest.ms / 1000).toFixed(1)} s`
       : '';
-  if (!state.search) return;
+}
+
+// The search's lines, newest first: each shows its line of play on the board while pointed at.
+function drawRows(rows) {
+  analysisBody.replaceChildren();
   const n = state.game.size;
   // Newest first: the top line is the search as it stands.
-  for (const r of [...state.rows].reverse()) {
+  for (const r of [...rows].reverse()) {
     const row = document.createElement('tr');
     row.tabIndex = 0;
     const cells = [
@@ -779,36 +807,12 @@ function showRows() {
 }
 
 function showMoves() {
-  const list = $('moves');
   const { game } = state;
   const count = shown();
-  list.replaceChildren();
   const from = state.mainline ? branchPoint(state.mainline.moves, game.moves) : Infinity;
-  game.moves.forEach((m, i) => {
-    const item = document.createElement('li');
-    const button = document.createElement('button');
-    button.type = 'button';
-    button.textContent = squareName(m, game.size);
-    const reviewed = currentReview()?.marks?.[i]?.kind;
-    button.className =
-      colourOf(i % 2) + (i >= from ? ' variation' : '') + (reviewed ? ` ${reviewed}` : '');
-    button.setAttribute(
-      'aria-label',
-      `Move ${i + 1}, ${colourOf(i % 2)} ${squareName(m, game.size)}${i >= from ? ', variation' : ''}${reviewed ? `, ${reviewed}` : ''}`,
-    );
-    if (i + 1 === count) button.setAttribute('aria-current', 'step');
-    button.addEventListener('click', () => goTo(i + 1));
-    item.appendChild(button);
-    list.appendChild(item);
-  });
-  // The current move in view inside the list, without scrolling the page.
-  const current = list.querySelector('[aria-current]');
-  if (current) {
-    const top = current.offsetTop; // the list is the offset parent
-    if (top < list.scrollTop) list.scrollTop = top;
-    else if (top + current.offsetHeight > list.scrollTop + list.clientHeight)
-      list.scrollTop = top + current.offsetHeight - list.clientHeight;
-  }
+  const marks = (currentReview()?.marks ?? []).map((m) => m?.kind ?? null);
+  panels.draw('moves', [game.size, game.record(), from, marks], () => drawMoves(from));
+  showCurrentMove(count);
   const rule = RULES[game.rule];
   $('rule-note').textContent = `${rule.label}: ${rule.about}.`;
   $('variation').hidden = !state.mainline;
@@ -821,6 +825,47 @@ function showMoves() {
   $('forward').disabled = count === game.moves.length;
   $('step').textContent =
     count === game.moves.length ? '' : `move ${count} of ${game.moves.length}`;
+}
+
+// The game's moves as buttons, a variation's and the reviewed marks shown.
+function drawMoves(from) {
+  const list = $('moves');
+  const { game } = state;
+  list.replaceChildren();
+  game.moves.forEach((m, i) => {
+    const item = document.createElement('li');
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.textContent = squareName(m, game.size);
+    const reviewed = currentReview()?.marks?.[i]?.kind;
+    button.className =
+      colourOf(i % 2) + (i >= from ? ' variation' : '') + (reviewed ? ` ${reviewed}` : '');
+    button.setAttribute(
+      'aria-label',
+      `Move ${i + 1}, ${colourOf(i % 2)} ${squareName(m, game.size)}${i >= from ? ', variation' : ''}${reviewed ? `, ${reviewed}` : ''}`,
+    );
+    button.addEventListener('click', () => goTo(i + 1));
+    item.appendChild(button);
+    list.appendChild(item);
+  });
+}
+
+// The move shown is the list's current one, in view inside the list without scrolling the page;
+// the buttons stay, and so does the focus among them.
+function showCurrentMove(count) {
+  const list = $('moves');
+  const buttons = list.querySelectorAll('button');
+  buttons.forEach((button, i) => {
+    if (i + 1 === count) button.setAttribute('aria-current', 'step');
+    else button.removeAttribute('aria-current');
+  });
+  const current = buttons[count - 1];
+  if (current) {
+    const top = current.offsetTop; // the list is the offset parent
+    if (top < list.scrollTop) list.scrollTop = top;
+    else if (top + current.offsetHeight > list.scrollTop + list.clientHeight)
+      list.scrollTop = top + current.offsetHeight - list.clientHeight;
+  }
 }
 
 // What the rule decided of the last move, when it made a line that wins nothing: "d1 made six
@@ -844,9 +889,9 @@ function statusText() {
     return `The engine could not be loaded (${state.failed}). Reload the page to try again.`;
   if (!state.ready) return 'Loading the engine…';
   if (state.puzzle) return puzzleStatus();
-  if (state.task === 'analyse') return 'Analysing… (Stop keeps the lines)';
-  if (state.task === 'move') return 'Quintet is thinking…';
-  if (state.task === 'hint') return 'Looking for a hint…';
+  if (scheduler.task === 'analyse') return 'Analysing… (Stop keeps the lines)';
+  if (scheduler.task === 'move') return 'Quintet is thinking…';
+  if (scheduler.task === 'hint') return 'Looking for a hint…';
   const count = shown();
   if (count < game.moves.length) {
     return toMoveAt(count) === human
@@ -882,15 +927,17 @@ function refresh() {
   drawMarks();
   state.marked = null;
   view.preview(null);
-  $('record').value = writeRecord(theGame(), $('record-format').value);
+  // Written only when it changed, so that a selection in it stays.
+  const record = writeRecord(theGame(), $('record-format').value);
+  if ($('record').value !== record) $('record').value = record;
   $('record-note').hidden = !state.mainline;
-  document.body.classList.toggle('thinking', state.task !== null);
+  document.body.classList.toggle('thinking', scheduler.task !== null);
   board.classList.toggle('locked', !personMayPlay());
   const usable = state.ready;
   $('hint').disabled = !usable || !personMayPlay() || shown() !== game.moves.length;
   $('undo').disabled = !usable || (!busy() && undoTarget() === null);
   $('analyse').disabled = !usable || busy();
-  $('analyse').textContent = state.task === 'analyse' ? 'Stop' : 'Analyse';
+  $('analyse').textContent = scheduler.task === 'analyse' ? 'Stop' : 'Analyse';
   $('review').disabled = !usable || game.moves.length === 0;
   if (state.puzzle) {
     for (const id of ['hint', 'undo', 'analyse', 'review']) $(id).disabled = true;
@@ -937,13 +984,12 @@ function showProgress(text) {
   showRows();
 }
 
-// Asks the engine to search the position shown for `player`: its move, a hint or an analysis.
+// Asks the engine to search the position shown for `player`: its move, a hint or an analysis;
+// null when the request was stopped or replaced, or the engine failed.
 async function ask(task, player) {
-  const id = ++state.request;
   clearAnalysis();
   const { game } = state;
   const count = shown();
-  state.task = task;
   state.search = {
     moves: count,
     player,
@@ -960,7 +1006,8 @@ async function ask(task, player) {
         ? LEVELS[LEVELS.length - 1]
         : LEVELS[state.level - 1];
   const time = task === 'analyse' ? null : state.moveTimeMs;
-  const promise = engine.move(
+  const move = scheduler.run(
+    task,
     game.size,
     game.moves.slice(0, count),
     player,
@@ -972,22 +1019,11 @@ async function ask(task, player) {
   );
   refresh();
   try {
-    const move = await promise;
-    return id === state.request ? move : null;
+    return await move;
   } catch (error) {
-    if (!(error instanceof Cancelled) && id === state.request)
-      statusLine.textContent = `The engine failed: ${error.message}`;
+    statusLine.textContent = `The engine failed: ${error.message}`;
     return null;
-  } finally {
-    if (id === state.request) state.task = null;
   }
-}
-
-function stopEngine() {
-  if (state.task === null) return;
-  engine.cancel();
-  state.request++;
-  state.task = null;
 }
 
 async function engineTurn() {
@@ -1009,7 +1045,7 @@ function play(square) {
     return;
   }
   if (!canPlayAt(square)) return;
-  if (state.task === 'analyse') stopEngine();
+  if (scheduler.task === 'analyse') scheduler.stop();
   const { game } = state;
   // A move at an earlier point starts a variation; the game's own moves are kept beside it.
   if (shown() < game.moves.length) {
@@ -1030,13 +1066,13 @@ function backToGame() {
 // Another line shown: a kept variation (its index) or the game (null). The line left is kept,
 // and the board shows the point where the two part.
 function openLine(index) {
-  stopEngine();
+  scheduler.stop();
   const { game } = state;
   const trunk = state.mainline?.moves ?? game.moves;
   const target = index === null ? trunk : state.variations[index];
   let variations = state.variations.filter((_, i) => i !== index);
   if (state.mainline) variations = withLineKept(variations, trunk, game.moves);
-  const line = gameFromMoves(game.size, target, game.rule);
+  const line = gameFromMoves(game.size, target, game.rule, state.fouls);
   line.seed = game.seed;
   line.date = game.date;
   // Where the line shown leaves the tree: the game's point where a variation left it, else
@@ -1058,12 +1094,16 @@ function showLines() {
   const { game } = state;
   const trunk = state.mainline?.moves ?? game.moves;
   const labels = lineLabels(state.variations, trunk, game.size);
-  const items = state.variations.map((line, i) => {
+  panels.draw('lines', labels, () => drawLines(labels));
+}
+
+function drawLines(labels) {
+  const items = labels.map((label, i) => {
     const item = document.createElement('li');
     const button = document.createElement('button');
     button.type = 'button';
     button.className = 'line';
-    button.textContent = labels[i];
+    button.textContent = label;
     button.addEventListener('click', () => openLine(i));
     item.append(button);
     return item;
@@ -1079,7 +1119,7 @@ function theGame() {
   const { game, mainline } = state;
   if (!mainline) return game;
   if (!mainGames.has(mainline)) {
-    const main = gameFromMoves(game.size, mainline.moves, game.rule);
+    const main = gameFromMoves(game.size, mainline.moves, game.rule, state.fouls);
     main.date = game.date;
     mainGames.set(mainline, main);
   }
@@ -1163,7 +1203,7 @@ function goTo(count) {
   const { game } = state;
   if (state.puzzle) endPuzzle();
   if (count < 0 || count > game.moves.length || busy()) return;
-  if (state.task === 'analyse') stopEngine();
+  if (scheduler.task === 'analyse') scheduler.stop();
   state.view = count === game.moves.length ? null : count;
   state.hint = null;
   clearAnalysis();
@@ -1179,8 +1219,9 @@ function readSettings() {
 
 // Every way a game opens (the page loading, a link, a set-up, New game): the game and the side
 // the person plays, the controls set to them, and the engine started when it is to move.
-function openGame(game, human, level = null) {
-  stopEngine();
+// Opens the game; the engine plays at once if it is its turn, unless `start` is false.
+function openGame(game, human, level = null, start = true) {
+  scheduler.stop();
   state.puzzle = null;
   if (state.review?.running) reviewEngine.cancel();
   state.review = null;
@@ -1198,7 +1239,7 @@ function openGame(game, human, level = null) {
   const mid = Math.floor(game.size / 2);
   state.cursor = { x: mid, y: mid };
   showNewest();
-  if (state.ready) engineTurn();
+  if (state.ready && start) engineTurn();
   else refresh();
 }
 
@@ -1219,20 +1260,20 @@ function newGame(event) {
   if (!mayDiscardGame()) return;
   readSettings();
   $('setup-message').textContent = '';
-  openGame(new Game(size, state.rule), state.human);
+  openGame(new Game(size, state.rule, state.fouls), state.human);
 }
 
 // Takes back the engine's reply and the person's move before it; during a search, the move
 // the engine is answering.
 function undo() {
   const { game } = state;
-  if (state.task === 'move') {
-    stopEngine();
+  if (scheduler.task === 'move') {
+    scheduler.stop();
     game.undo();
-  } else if (state.task === 'hint') {
-    stopEngine();
+  } else if (scheduler.task === 'hint') {
+    scheduler.stop();
   } else {
-    if (state.task === 'analyse') stopEngine();
+    if (scheduler.task === 'analyse') scheduler.stop();
     const target = undoTarget();
     if (target === null) return;
     // Stepped back, Undo steps further back and keeps the game's moves.
@@ -1272,10 +1313,10 @@ async function hint() {
 }
 
 async function analyse() {
-  if (state.task === 'analyse') {
+  if (scheduler.task === 'analyse') {
     // Stop keeps the lines.
     const { search, rows, candidates } = state;
-    stopEngine();
+    scheduler.stop();
     Object.assign(state, { search, rows, candidates });
     return refresh();
   }
@@ -1296,7 +1337,7 @@ function setUp() {
   const size = Number($('size').value);
   if (!Number.isInteger(size) || size < MIN_SIZE || size > MAX_SIZE)
     return sayInSetup(`Board size must be from ${MIN_SIZE} to ${MAX_SIZE}.`);
-  const result = gameFromRecord($('setup-text').value, size, $('rule').value);
+  const result = gameFromRecord($('setup-text').value, size, $('rule').value, state.fouls);
   if (result.error) return sayInSetup(result.error);
   const { game } = result;
   const engineNext = $('setup-next').value === 'engine';
@@ -1321,6 +1362,7 @@ function linkOf() {
 // the last one stored (what a new tab starts from).
 let savedText = null; // what the storages hold of this page's session
 function save() {
+  if (!state.restored) return;
   savedText = store(
     [sessionStorage, localStorage],
     keptSession({
@@ -1348,7 +1390,7 @@ function save() {
 }
 
 function restore() {
-  const kept = sessionFrom(readStored([sessionStorage, localStorage]), LEVELS.length);
+  const kept = sessionFrom(readStored([sessionStorage, localStorage]), LEVELS.length, state.fouls);
   if (kept) {
     const { settings } = kept;
     if (kept.level !== null) $('level').value = String(kept.level);
@@ -1370,20 +1412,20 @@ function restore() {
     linked &&
     keptGame &&
     linkHash(linked.game, linked.human) ===
-      linkHash(gameFromMoves(keptGame.size, kept.trunk, keptGame.rule), kept.human);
-  if (linked && !sameAsKept) openGame(linked.game, linked.human, linked.level);
+      linkHash(gameFromMoves(keptGame.size, kept.trunk, keptGame.rule, state.fouls), kept.human);
+  if (linked && !sameAsKept) openGame(linked.game, linked.human, linked.level, false);
   else if (keptGame) {
-    openGame(keptGame, kept.human);
+    openGame(keptGame, kept.human, null, false);
     if (kept.mainline) state.mainline = { moves: kept.mainline };
     state.variations = kept.variations;
     state.review = kept.review;
-  } else openGame(state.game, state.human);
+  } else openGame(state.game, state.human, null, false);
 }
 
 // The game of an address, or null; a link that names no game that could have been played is
 // answered under Set up a position with what is wrong with it.
 function linkedGame(hash) {
-  const linked = gameFromLink(hash);
+  const linked = gameFromLink(hash, state.fouls);
   if (!linked?.error) return linked;
   sayInSetup(linked.error);
   return null;
@@ -1516,13 +1558,14 @@ $('rule').addEventListener('change', () => {
   }
   readSettings();
   $('setup-message').textContent = '';
-  openGame(new Game(game.size, rule), state.human);
+  openGame(new Game(game.size, rule, state.fouls), state.human);
 });
 $('level').addEventListener('change', () => {
   state.level = Number($('level').value);
   save();
 });
 window.addEventListener('hashchange', () => {
+  if (!state.restored) return;
   const linked = linkedGame(location.hash);
   if (!linked || location.href === linkOf()) return;
   openGame(linked.game, linked.human, linked.level);
@@ -1557,5 +1600,19 @@ window.addEventListener('scroll', () => state.ghost && drawMarks(), { passive: t
 // The board sizes the engine plays, from the one place they are written.
 $('size').min = String(MIN_SIZE);
 $('size').max = String(MAX_SIZE);
-restore();
-refresh();
+// The kept game (or the link's) is opened once the rules check has loaded; without it (the
+// engine could not be loaded) the page starts from an empty board and keeps nothing.
+engine.fouls().then(
+  (fouls) => {
+    state.fouls = fouls;
+    state.restored = true;
+    restore();
+    if (state.ready) begin();
+    else refresh();
+  },
+  (error) => {
+    state.failed ??= error.message;
+    document.body.classList.remove('loading');
+    refresh();
+  },
+);

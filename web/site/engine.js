@@ -3,6 +3,8 @@
 // The worker's script, the module's loader and its code are fetched once, so that replacing the
 // worker needs no network: the page keeps working offline once it has loaded.
 
+import { foulsFrom } from './fouls.js';
+
 export class Cancelled extends Error {}
 
 // The strength levels, weakest first: each below full strength searches a few plies and plays
@@ -70,6 +72,20 @@ export class Engine {
       this.fail(error);
       this.onFailure?.(error);
     });
+  }
+
+  // The rules check of the page's own board (fouls.js): a second instance of the module, on the
+  // page's thread, from the assets the worker was given.
+  async fouls() {
+    const { loader, wasm } = await this.assets;
+    await new Promise((resolve, reject) => {
+      const script = document.createElement('script');
+      script.src = loader;
+      script.onload = resolve;
+      script.onerror = () => reject(new Error('the engine module did not load'));
+      document.head.append(script);
+    });
+    return foulsFrom(globalThis.createQuintet, wasm.slice(0));
   }
 
   post(text) {

@@ -103,99 +103,6 @@ export function idleRunThrough(square, size, stoneAt, rule) {
   return run ? { length: run.line.length, blocked: run.blocked } : null;
 }
 
-// Renju: whether black may not play the empty square (x, y). A move that makes exactly five is
-// allowed; otherwise an overline, two fours (two on one line count) or two threes forbid it,
-// where a three counts only when one more stone, itself allowed, makes a straight four of it:
-// that is asked again one stone deeper, down to four stones.
-export function forbiddenForBlack(x, y, size, stoneAt, depth = 1) {
-  return forbiddenShapeForBlack(x, y, size, stoneAt, depth) !== null;
-}
-
-// The shape that forbids black the empty square (x, y) under renju, in words ('an overline',
-// 'a double four', 'a double three'), or null when black may play it.
-export function forbiddenShapeForBlack(x, y, size, stoneAt, depth = 1) {
-  const extra = [];
-  const at = (cx, cy) => {
-    if (cx < 0 || cy < 0 || cx >= size || cy >= size) return -2;
-    if (extra.some((s) => s.x === cx && s.y === cy)) return 0;
-    return stoneAt(cx, cy);
-  };
-  const run = (cx, cy, dx, dy) => {
-    let n = 1;
-    for (const sign of [-1, 1])
-      for (let k = 1; at(cx + sign * k * dx, cy + sign * k * dy) === 0; ++k) ++n;
-    return n;
-  };
-  const test = (sx, sy, level) => {
-    extra.push({ x: sx, y: sy });
-    try {
-      let five = false,
-        overline = false;
-      for (const [dx, dy] of DIRECTIONS) {
-        const n = run(sx, sy, dx, dy);
-        five ||= n === 5;
-        overline ||= n >= 6;
-      }
-      if (five) return null;
-      if (overline) return 'an overline';
-      let fours = 0,
-        threes = 0;
-      for (const [dx, dy] of DIRECTIONS) {
-        // Fours: the empty squares that make exactly five through (sx, sy), one per set of four
-        // stones they complete.
-        const sets = new Set();
-        for (let k = -4; k <= 4; ++k) {
-          const ex = sx + k * dx,
-            ey = sy + k * dy;
-          if (k === 0 || at(ex, ey) !== -1) continue;
-          extra.push({ x: ex, y: ey });
-          let lo = 0,
-            hi = 0;
-          while (at(ex + (lo - 1) * dx, ey + (lo - 1) * dy) === 0) --lo;
-          while (at(ex + (hi + 1) * dx, ey + (hi + 1) * dy) === 0) ++hi;
-          extra.pop();
-          const from = k + lo,
-            to = k + hi; // the run in steps from (sx, sy)
-          if (hi - lo + 1 !== 5 || from > 0 || to < 0) continue;
-          const set = [];
-          for (let i = from; i <= to; ++i) if (i !== k) set.push(i);
-          sets.add(set.join(','));
-        }
-        fours += sets.size;
-        if (sets.size > 0) continue;
-        // A three: one more stone, allowed, makes a straight four through (sx, sy).
-        for (let k = -4; k <= 4; ++k) {
-          const ex = sx + k * dx,
-            ey = sy + k * dy;
-          if (k === 0 || at(ex, ey) !== -1) continue;
-          extra.push({ x: ex, y: ey });
-          let lo = 0,
-            hi = 0;
-          while (at(sx + (lo - 1) * dx, sy + (lo - 1) * dy) === 0) --lo;
-          while (at(sx + (hi + 1) * dx, sy + (hi + 1) * dy) === 0) ++hi;
-          const straight =
-            hi - lo + 1 === 4 &&
-            lo <= k &&
-            k <= hi &&
-            at(sx + (lo - 1) * dx, sy + (lo - 1) * dy) === -1 &&
-            at(sx + (hi + 1) * dx, sy + (hi + 1) * dy) === -1 &&
-            at(sx + (lo - 2) * dx, sy + (lo - 2) * dy) !== 0 &&
-            at(sx + (hi + 2) * dx, sy + (hi + 2) * dy) !== 0;
-          extra.pop();
-          if (straight && (level >= 4 || test(ex, ey, level + 1) === null)) {
-            ++threes;
-            break;
-          }
-        }
-      }
-      return fours >= 2 ? 'a double four' : threes >= 2 ? 'a double three' : null;
-    } finally {
-      extra.pop();
-    }
-  };
-  return at(x, y) === -1 ? test(x, y, depth) : null;
-}
-
 // The local date, as records write it: 2026-12-21.
 export function today() {
   const d = new Date();
@@ -206,11 +113,13 @@ export function today() {
 export const isDate = (text) => /^\d{4}-\d{2}-\d{2}$/.test(text ?? '');
 
 // A game: the board size, the rule and the moves in order; the first mover plays black
-// (player 0).
+// (player 0). Under renju, `fouls` is the engine's rules check (fouls.js), which says where
+// black may not play.
 export class Game {
-  constructor(size, rule = 'freestyle') {
+  constructor(size, rule = 'freestyle', fouls = null) {
     this.size = size;
     this.rule = RULES[rule] ? rule : 'freestyle';
+    this.fouls = fouls;
     this.moves = [];
     this.board = new Int8Array(size * size).fill(-1);
     this.five = null; // the winning line, once there is one
@@ -252,35 +161,36 @@ export class Game {
     );
   }
 
+  // Black's forbidden points in the position, whoever is to move: {points, at} with the points
+  // ({x, y, shape}) and a map from a square's index to its shape. Asked once a position.
+  blackFouls() {
+    const key = this.moves.map((m) => `${m.x},${m.y}`).join(' ');
+    if (this.foulsKept?.key === key) return this.foulsKept;
+    let points = [];
+    if (this.rule === 'renju') {
+      if (!this.fouls) throw new Error('a renju game needs the rules check');
+      points = this.fouls.pointsOf(this.size, this.moves);
+    }
+    const at = new Map(points.map((p) => [p.y * this.size + p.x, p.shape]));
+    this.foulsKept = { key, points, at };
+    return this.foulsKept;
+  }
+
   // What makes the square a forbidden point for black, in words, black being to move (renju
   // only), or null.
   forbiddenShape(square) {
     if (this.rule !== 'renju' || this.toMove !== 0) return null;
-    return forbiddenShapeForBlack(square.x, square.y, this.size, (x, y) => this.stoneAt(x, y));
+    return this.blackFouls().at.get(square.y * this.size + square.x) ?? null;
   }
 
   // Whether the square is a forbidden point for black, black being to move (renju only).
   forbidden(square) {
-    return (
-      this.rule === 'renju' &&
-      this.toMove === 0 &&
-      forbiddenForBlack(square.x, square.y, this.size, (x, y) => this.stoneAt(x, y))
-    );
+    return this.forbiddenShape(square) !== null;
   }
 
-  // Black's forbidden points, when black is to move under renju (kept for the position).
+  // Black's forbidden points, when black is to move under renju.
   forbiddenPoints() {
-    const key = this.moves.map((m) => `${m.x},${m.y}`).join(' ');
-    if (this.kept?.key === key) return this.kept.points;
-    const points = [];
-    if (this.rule === 'renju' && this.toMove === 0 && !this.over) {
-      for (let x = 0; x < this.size; ++x) {
-        for (let y = 0; y < this.size; ++y)
-          if (this.stoneAt(x, y) < 0 && this.forbidden({ x, y })) points.push({ x, y });
-      }
-    }
-    this.kept = { key, points };
-    return points;
+    return this.rule === 'renju' && this.toMove === 0 && !this.over ? this.blackFouls().points : [];
   }
 
   // The line `player` would win with by a stone on the empty square (a five under the rule,
@@ -338,7 +248,7 @@ export class Game {
 
   // Renju: whether black may not play the empty square, whoever is to move.
   forbiddenForBlackAt(square) {
-    return forbiddenForBlack(square.x, square.y, this.size, (x, y) => this.stoneAt(x, y));
+    return this.rule === 'renju' && this.blackFouls().at.has(square.y * this.size + square.x);
   }
 
   play(square) {
@@ -370,8 +280,8 @@ export class Game {
 
 // A record in any of the forms records.js reads, set up on a board of the given size (or the
 // record file's): {game} when it is a game that could have been played, a finished one
-// included, else {error} saying what is wrong with it.
-export function gameFromRecord(text, size, rule = 'freestyle') {
+// included, else {error} saying what is wrong with it. `fouls` as for a Game.
+export function gameFromRecord(text, size, rule = 'freestyle', fouls = null) {
   if (text.trim() === '') return { error: 'Paste a move list first, for example: h8 i9 h9 h10' };
   const record = readRecord(text, size);
   if (record.error) return record;
@@ -390,7 +300,7 @@ export function gameFromRecord(text, size, rule = 'freestyle') {
   const n = record.size;
   if (moves.length > n * n)
     return { error: `A ${n} × ${n} board holds ${n * n} stones, not ${moves.length}.` };
-  const game = new Game(n, rule);
+  const game = new Game(n, rule, fouls);
   for (let i = 0; i < moves.length; ++i) {
     const square = moves[i];
     const name = squareName(square, n);
@@ -424,8 +334,8 @@ export function gameFromRecord(text, size, rule = 'freestyle') {
 
 // A game of the given size with the moves played in order (all legal, as a game of the page's
 // own), for positions kept in the browser or passed in a link.
-export function gameFromMoves(size, moves, rule = 'freestyle') {
-  const game = new Game(size, rule);
+export function gameFromMoves(size, moves, rule = 'freestyle', fouls = null) {
+  const game = new Game(size, rule, fouls);
   for (const m of moves) {
     if (!game.canPlay(m)) break;
     game.play(m);
@@ -449,7 +359,7 @@ export function linkHash(game, human, level = null) {
 // The game, the person's side and the level (null when not given) of such an address (with or
 // without its #): {game, human, level}; {error} naming the problem when it names no game that
 // could have been played; null when it names no game at all (neither a size nor moves).
-export function gameFromLink(hash) {
+export function gameFromLink(hash, fouls = null) {
   const params = new URLSearchParams(hash.replace(/^#/, ''));
   if (!params.has('size') && !params.has('moves')) return null;
   const size = Number(params.get('size'));
@@ -463,9 +373,9 @@ export function gameFromLink(hash) {
   const rule = RULES[params.get('rule')] ? params.get('rule') : 'freestyle';
   if (params.has('rule') && rule !== params.get('rule'))
     return { error: `The link's rule “${params.get('rule')}” is not one the page plays.` };
-  let game = new Game(size, rule);
+  let game = new Game(size, rule, fouls);
   if (text.trim() !== '') {
-    const read = gameFromRecord(text, size, rule);
+    const read = gameFromRecord(text, size, rule, fouls);
     if (read.error) return { error: `The link's moves: ${read.error}` };
     game = read.game;
   }

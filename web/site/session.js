@@ -50,8 +50,8 @@ const isLine = (moves) =>
 
 // A kept session read back: {level, settings, game, trunk, mainline, variations, review,
 // human}; game is null when none was kept that could be played. `ladder` is the number of
-// levels now.
-export function sessionFrom(kept, ladder) {
+// levels now, `fouls` the rules check for a renju game (game.js).
+export function sessionFrom(kept, ladder, fouls = null) {
   if (!kept || typeof kept !== 'object') return null;
   // Kept before the ladder had five levels: 1, 2, 3 and 4 are now 1, 3, 4 and 5.
   const level = kept.ladder ? kept.level : [0, 1, 3, 4, 5][kept.level];
@@ -75,12 +75,12 @@ export function sessionFrom(kept, ladder) {
     kept.size <= MAX_SIZE &&
     isLine(kept.moves);
   if (!playable) return session;
-  const game = gameFromMoves(kept.size, kept.moves, kept.rule);
+  const game = gameFromMoves(kept.size, kept.moves, kept.rule, fouls);
   if (Number.isInteger(kept.seed)) game.seed = kept.seed;
   if (isDate(kept.date)) game.date = kept.date;
   // The lines beside the one shown, as legal as a game of the page's own.
   const lineOf = (moves) =>
-    isLine(moves) ? gameFromMoves(game.size, moves, game.rule).moves : null;
+    isLine(moves) ? gameFromMoves(game.size, moves, game.rule, fouls).moves : null;
   const mainline = lineOf(kept.mainline?.moves);
   const trunk = mainline ?? game.moves;
   let variations = [];

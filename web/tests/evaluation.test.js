@@ -11,6 +11,9 @@ import {
   winChance,
 } from '../site/evaluation.js';
 import { gameFromRecord } from '../site/game.js';
+import { loadFouls } from './node-engine.mjs';
+
+const fouls = await loadFouls();
 
 const row = (depth, score, finished = true) => ({ depth, score: String(score), finished });
 
@@ -96,7 +99,7 @@ test('a four decides the words: to win, to block, or lost to two; renju counts a
       ['White has a four: j7 is forbidden; White wins', 1, 'j7'],
     ],
   ]) {
-    const { game, error } = gameFromRecord(record, 15, rule);
+    const { game, error } = gameFromRecord(record, 15, rule, fouls);
     assert.equal(error, undefined, record);
     const got = decisiveFour(game);
     if (expected === 'none') {

@@ -11,6 +11,10 @@ import {
   linkHash,
   squareName,
 } from '../site/game.js';
+import { loadFouls } from './node-engine.mjs';
+
+// The engine module's rules check, which a renju game asks where black may not play.
+const fouls = await loadFouls();
 
 // A game played move by move from a record, whatever it ends in.
 function played(record, size = 15) {
@@ -159,14 +163,14 @@ test('the rule goes into the address, and the set-up follows it', () => {
   assert.ok(!gameFromRecord(six, 15, 'standard').game.over);
   // Renju: black's double three is refused where it comes in the list.
   assert.match(
-    gameFromRecord('h9 a1 g8 a3 j8 a5 h7 a7 h8', 15, 'renju').error ?? '',
+    gameFromRecord('h9 a1 g8 a3 j8 a5 h7 a7 h8', 15, 'renju', fouls).error ?? '',
     /h8 \(move 9\) is a forbidden point/,
   );
 });
 
 test('renju forbids black a double three, a double four and an overline, never a five', () => {
   const at = (record, rule = 'renju') => {
-    const game = new Game(15, rule);
+    const game = new Game(15, rule, fouls);
     for (const w of record.split(' '))
       game.play({ x: w.charCodeAt(0) - 97, y: 15 - Number(w.slice(1)) });
     return game;
@@ -191,6 +195,13 @@ test('renju forbids black a double three, a double four and an overline, never a
     const s = { x: square.charCodeAt(0) - 97, y: 15 - Number(square.slice(1)) };
     assert.equal(at(record).forbiddenShape(s), shape, record);
   }
+  // With white to move, h8 is still black's foul (for the threats black has) but white's to take.
+  const whiteToMove = at('h9 a1 g8 a3 j8 a5 h7');
+  assert.equal(names(whiteToMove), '');
+  assert.ok(whiteToMove.forbiddenForBlackAt({ x: 7, y: 7 }));
+  assert.ok(whiteToMove.canPlay({ x: 7, y: 7 }));
+  // A renju game cannot go on without the rules check.
+  assert.throws(() => new Game(15, 'renju').canPlay({ x: 7, y: 7 }), /needs the rules check/);
 });
 
 test("a side's threats: the squares that win at once, and those that make an open four", () => {
@@ -250,7 +261,7 @@ test('every record form is read, and each written form reads back as the same ga
 });
 
 test('the full record carries the size, the rule, the date and the result, and a bad tag is named', () => {
-  const won = gameFromRecord('a1 a15 b2 b15 c3 c15 d4 d15 e5', 15, 'renju').game;
+  const won = gameFromRecord('a1 a15 b2 b15 c3 c15 d4 d15 e5', 15, 'renju', fouls).game;
   won.date = '2026-03-04';
   const text = writeRecord(won, 'full');
   assert.equal(
@@ -259,7 +270,7 @@ test('the full record carries the size, the rule, the date and the result, and a
       '1. a1 2. a15 3. b2 4. b15 5. c3 6. c15 7. d4 8. d15 9. e5\n',
   );
   // Read on another board size and rule, the tags win.
-  const read = gameFromRecord(text, 20, 'freestyle').game;
+  const read = gameFromRecord(text, 20, 'freestyle', fouls).game;
   assert.deepEqual([read.size, read.rule, read.date, read.over], [15, 'renju', '2026-03-04', true]);
   const unfinished = '[Size "15"]\n[Result "unfinished"]\n1. h8 2. i9';
   assert.equal(gameFromRecord(unfinished, 15).game.record(), 'h8 i9');
@@ -278,5 +289,5 @@ test('the full record carries the size, the rule, the date and the result, and a
     ['[Result "unfinished"]\na1 a15 b2 b15 c3 c15 d4 d15 e5', /end in a win for black/],
     ['[Result "black wins"]\n[Rule "renju"]\nh8 zz9', /“zz9” \(move 2\) is not a square/],
   ])
-    assert.match(gameFromRecord(record, 15).error ?? '', error, record);
+    assert.match(gameFromRecord(record, 15, 'freestyle', fouls).error ?? '', error, record);
 });

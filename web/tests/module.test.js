@@ -42,16 +42,19 @@ test('the module answers a recorded session as the native engine does', async ()
   assert.deepEqual(withoutTimes(replies), withoutTimes(expected));
 });
 
-// The page's own renju test marks the points the engine forbids: yxshowforbid against
-// Game.forbiddenPoints over random positions with black to move.
-test('the page forbids black the points the engine forbids', async () => {
+// The page's rules check, the module's quintet_fouls, marks the points yxshowforbid names, each
+// with its shape: over random renju positions with black to move.
+test("the page's rules check forbids black the points yxshowforbid names", async () => {
   const { Game } = await import('../site/game.js');
+  const { foulsFrom } = await import('../site/fouls.js');
   const createQuintet = createRequire(import.meta.url)(join(site, 'quintet.js'));
   let replies = [];
   const engine = await createQuintet({
     wasmBinary: readFileSync(join(site, 'quintet.wasm')),
     onReply: (line) => replies.push(line),
   });
+  const fouls = await foulsFrom(createQuintet, readFileSync(join(site, 'quintet.wasm')));
+  const shapes = new Set();
   let seed = 7;
   const random = (n) => {
     seed = (seed * 1103515245 + 12345) % 2147483648;
@@ -60,7 +63,7 @@ test('the page forbids black the points the engine forbids', async () => {
   let forbidden = 0;
   for (let position = 0; position < 120; ++position) {
     const size = position % 2 ? 15 : 11;
-    const game = new Game(size, 'renju');
+    const game = new Game(size, 'renju', fouls);
     const stones = 2 * (5 + random(size));
     while (game.moves.length < stones) {
       const spread = game.toMove === 0 ? 3 : size;
@@ -88,7 +91,9 @@ test('the page forbids black the points the engine forbids', async () => {
       .forbiddenPoints()
       .map((p) => `${String(p.x).padStart(2, '0')}${String(p.y).padStart(2, '0')}`);
     assert.deepEqual(replies, ['OK', `FORBID ${points.join('')}.`], game.record());
+    for (const p of game.forbiddenPoints()) shapes.add(p.shape);
     forbidden += points.length;
   }
   assert.ok(forbidden > 10, `${forbidden} forbidden points in all`);
+  assert.deepEqual([...shapes].sort(), ['a double four', 'a double three', 'an overline']);
 });

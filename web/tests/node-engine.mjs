@@ -1,10 +1,11 @@
-// The browser's engine in Node, for the measuring scripts (depths, memory, steadiness): the
-// module of build-web/site (or QUINTET_SITE) loaded once, fed a request and answering its lines,
-// and the positions of the search bench.
+// The browser's engine in Node, for the measuring scripts (depths, memory, steadiness) and the
+// tests: the module of build-web/site (or QUINTET_SITE) loaded once, fed a request and answering
+// its lines, the page's rules check built on it, and the positions of the search bench.
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { foulsFrom } from '../site/fouls.js';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const site = resolve(process.env.QUINTET_SITE || join(here, '../../build-web/site'));
@@ -23,6 +24,12 @@ export async function loadEngine() {
     return replies;
   };
   return { module, feed };
+}
+
+// The page's rules check (fouls.js) on a module of its own.
+export function loadFouls() {
+  const createQuintet = createRequire(import.meta.url)(join(site, 'quintet.js'));
+  return foulsFrom(createQuintet, readFileSync(join(site, 'quintet.wasm')));
 }
 
 // The search bench's positions: {size, stones} with stones "x,y" in the order played, and the

@@ -411,6 +411,18 @@ test('Back and Forward step through the game; a move played earlier goes on from
   assert.equal(await stones(), 4);
   await page.locator('#moves button', { hasText: /^h8$/ }).click();
   assert.equal(await stones(), 1);
+  // The list keeps its buttons as the move shown changes: the one clicked keeps the focus, and
+  // the keyboard goes on from it.
+  const focused = () => page.evaluate(() => document.activeElement.textContent);
+  assert.equal(await focused(), 'h8');
+  assert.equal(await page.locator('#moves [aria-current]').textContent(), 'h8');
+  await page.keyboard.press('Tab');
+  await page.keyboard.press('Enter');
+  assert.equal(await stones(), 2);
+  assert.equal(await focused(), 'i9');
+  await page.keyboard.press('Shift+Tab');
+  await page.keyboard.press('Enter');
+  assert.equal(await stones(), 1);
   await page.locator('#analysis').click(); // keys go to the page, not the board
   await page.keyboard.press('ArrowRight');
   assert.equal(await stones(), 2);
@@ -793,6 +805,8 @@ test('a quick hint keeps a deeper analysis of the position; candidates are ranke
     );
   }
   const best = await page.locator('#board .candidate.first').getAttribute('data-name');
+  // The quickest hint, so that the analysis stays the deeper search however fast the machine.
+  await page.selectOption('#time', '500');
   await page.click('#hint');
   await waitForStatus(
     new RegExp(
