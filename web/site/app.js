@@ -9,6 +9,7 @@ import { keptSession, readStored, sessionFrom, store } from './session.js';
 import { takeReport } from './reports.js';
 import { Scheduler } from './scheduler.js';
 import { Panels } from './views.js';
+import { statusOf, undoTarget } from './status.js';
 import { depthOf, puzzleAt, puzzlesFrom, recordOf, tryHolds, withPuzzlesOf } from './puzzles.js';
 import {
   CONFIRM_DEPTH,
@@ -29,7 +30,6 @@ import {
   gameFromLink,
   gameFromMoves,
   gameFromRecord,
-  idleRunThrough,
   linkHash,
   squareName,
 } from './game.js';
@@ -868,58 +868,18 @@ function showCurrentMove(count) {
   }
 }
 
-// What the rule decided of the last move, when it made a line that wins nothing: "d1 made six
-// in a row, which wins nothing under Standard. "
-function idleRunSaid(game) {
-  const last = game.moves[game.moves.length - 1];
-  if (!last) return '';
-  const run = idleRunThrough(last, game.size, (x, y) => game.stoneAt(x, y), game.rule);
-  if (!run) return '';
-  const made =
-    run.length === 5
-      ? 'a five blocked at both ends'
-      : `${LENGTHS[run.length] ?? run.length} in a row`;
-  return `${squareName(last, game.size)} made ${made}, which wins nothing under ${RULES[game.rule].label}. `;
-}
-const LENGTHS = { 6: 'six', 7: 'seven', 8: 'eight', 9: 'nine' };
-
+// The status line for the page as it stands.
 function statusText() {
-  const { game, human } = state;
-  if (state.failed)
-    return `The engine could not be loaded (${state.failed}). Reload the page to try again.`;
-  if (!state.ready) return 'Loading the engine…';
-  if (state.puzzle) return puzzleStatus();
-  if (scheduler.task === 'analyse') return 'Analysing… (Stop keeps the lines)';
-  if (scheduler.task === 'move') return 'Quintet is thinking…';
-  if (scheduler.task === 'hint') return 'Looking for a hint…';
-  const count = shown();
-  if (count < game.moves.length) {
-    return toMoveAt(count) === human
-      ? `Move ${count} of ${game.moves.length}: play here to go on from this point, or step forward.`
-      : `Move ${count} of ${game.moves.length}: Quintet's move here; step on, or Analyse.`;
-  }
-  if (game.five) {
-    return game.winner === human
-      ? `${state.said}You win with five in a row (${colourOf(human)}).`
-      : `${state.said}Quintet wins with five in a row (${colourOf(1 - human)}).`;
-  }
-  if (game.rule === 'renju' && game.moves.length >= 200)
-    return `${state.said}200 moves under renju: a draw.`;
-  if (game.over) return `${state.said}The board is full: a draw.`;
-  const said = state.said + idleRunSaid(game);
-  if (toMoveAt(count) !== human) return `${said}Quintet's move: press Analyse, or Undo.`;
-  return `${said}Your move (${colourOf(human)}).`;
-}
-
-// Where Undo goes from the position shown: back before the engine's reply and the person's
-// move it answered, to a position with the person to move; null when there is none.
-function undoTarget() {
-  const { human } = state;
-  const from = shown();
-  let n = from;
-  if (n > 0 && (n - 1) % 2 !== human) --n; // the engine's reply
-  if (n > 0 && (n - 1) % 2 === human) --n; // the person's move it answered
-  return toMoveAt(n) === human && n < from ? n : null;
+  return statusOf({
+    failed: state.failed,
+    ready: state.ready,
+    puzzle: state.puzzle ? puzzleStatus() : null,
+    task: scheduler.task,
+    game: state.game,
+    shown: shown(),
+    human: state.human,
+    said: state.said,
+  });
 }
 
 function refresh() {
@@ -935,7 +895,7 @@ function refresh() {
   board.classList.toggle('locked', !personMayPlay());
   const usable = state.ready;
   $('hint').disabled = !usable || !personMayPlay() || shown() !== game.moves.length;
-  $('undo').disabled = !usable || (!busy() && undoTarget() === null);
+  $('undo').disabled = !usable || (!busy() && undoTarget(shown(), state.human) === null);
   $('analyse').disabled = !usable || busy();
   $('analyse').textContent = scheduler.task === 'analyse' ? 'Stop' : 'Analyse';
   $('review').disabled = !usable || game.moves.length === 0;
@@ -1274,7 +1234,7 @@ function undo() {
     scheduler.stop();
   } else {
     if (scheduler.task === 'analyse') scheduler.stop();
-    const target = undoTarget();
+    const target = undoTarget(shown(), state.human);
     if (target === null) return;
     // Stepped back, Undo steps further back and keeps the game's moves.
     if (shown() < game.moves.length) return goTo(target);
