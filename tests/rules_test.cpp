@@ -321,11 +321,33 @@ bool contains(const std::vector<Move>& squares, Move m) {
     return std::find(squares.begin(), squares.end(), m) != squares.end();
 }
 
+// Whether the mover's stone on m leaves the opponent no square that wins, by the slow judge.
+bool stopsEveryFive(Board& b, Move m, Rule rule) {
+    const Player mover = b.sideToMove;
+    make(b, m, mover);
+    const bool stopped = winningSquares(b, opponent(mover), rule).empty();
+    unmake(b);
+    return stopped;
+}
+
+// The squares whose stone stops the opponent's every five, by the slow judge, in scan order.
+std::vector<Move> blocksOf(Board& b, Rule rule) {
+    std::vector<Move> blocks;
+    for (Move m : emptySquares(b))
+        if (stopsEveryFive(b, m, rule)) blocks.push_back(m);
+    return blocks;
+}
+
+bool inScanOrder(Move a, Move b) { return a.x != b.x ? a.x < b.x : a.y < b.y; }
+
+bool isCaro(Rule rule) { return rule == Rule::Caro || rule == Rule::CaroExact; }
+
 }  // namespace
 
 // A four whose one end would make six, under the rules where six does not win: the stones of
 // o's four and the stone past the gap, along each direction and at each end, with x to move.
-// The only five square is the other end; x blocks it, in its move list and in its move.
+// The only five square is the other end; x blocks it first in its move list (under caro with
+// exactly five, the square past it too, when x's stone closes the four's far end).
 TEST_F(RuleTest, AFourWhoseOtherEndMakesSixIsBlocked) {
     for (Rule rule : {Rule::Standard, Rule::CaroExact, Rule::Renju})
         for (int d = 0; d < DirectionCount; ++d)
@@ -398,8 +420,13 @@ TEST_F(RuleTest, AFourWhoseOtherEndMakesSixIsBlocked) {
                 continue;
             MoveList moves;
             generateMoves(b, moves);
-            ASSERT_EQ(moves.size(), 1u) << ruleName(rule) << " position " << position;
-            EXPECT_TRUE(moves[0].move == step(0)) << ruleName(rule) << " position " << position;
+            const std::string where = ruleName(rule) + " position " + std::to_string(position);
+            ASSERT_GE(moves.size(), 1u) << where;
+            EXPECT_TRUE(moves[0].move == step(0)) << where;
+            std::vector<Move> listed;
+            for (const ScoredMove& m : moves) listed.push_back(m.move);
+            std::sort(listed.begin(), listed.end(), inScanOrder);
+            EXPECT_EQ(listed, blocksOf(b, rule)) << where;
             ++blocked;
         }
     }
@@ -407,11 +434,14 @@ TEST_F(RuleTest, AFourWhoseOtherEndMakesSixIsBlocked) {
 
 // The forced moves against the slow judge, on random positions of every rule without a five on
 // the board: when the side to move can win at once its list is one of its winning squares;
-// else, when the opponent can, one of the opponent's (the only block, or one of two when the
-// game is lost) or nothing (black whose block is forbidden); else the list is no block of a five
-// that is not there. The threat search's defender sees the same fours.
+// else, when the opponent can, one of the opponent's first (the only block, or one of two when
+// the game is lost) or nothing (black whose block is forbidden), and under caro, where the
+// opponent has one, every square that stops it (the one past it too, under caro, when the
+// mover's stone closes the four's far end); else the list is no block of a five that is not there.
+// The threat search's defender sees the same fours.
 TEST_F(RuleTest, TheForcedMovesAreTheJudgesFives) {
     std::mt19937 rng(36);
+    int seconds = 0;  // caro's second blocks
     for (Rule rule : AllRules) {
         int forced = 0;
         for (int position = 0; position < 300; ++position) {
@@ -437,9 +467,16 @@ TEST_F(RuleTest, TheForcedMovesAreTheJudgesFives) {
                 ASSERT_EQ(moves.size(), 1u) << where;
                 EXPECT_TRUE(contains(mine, moves[0].move)) << where;
             } else if (!theirs.empty()) {
-                ASSERT_LE(moves.size(), 1u) << where;
+                ASSERT_LE(moves.size(), isCaro(rule) ? 2u : 1u) << where;
                 if (moves.empty()) EXPECT_TRUE(rule == Rule::Renju && mover == 1) << where;
                 else EXPECT_TRUE(contains(theirs, moves[0].move)) << where;
+                if (theirs.size() == 1 && !moves.empty()) {
+                    std::vector<Move> listed;
+                    for (const ScoredMove& m : moves) listed.push_back(m.move);
+                    std::sort(listed.begin(), listed.end(), inScanOrder);
+                    EXPECT_EQ(listed, blocksOf(b, rule)) << where;
+                    seconds += moves.size() == 2;
+                }
                 MoveList defence;
                 EXPECT_EQ(defenceMoves(b, defence), moves.empty()) << where;
                 EXPECT_EQ(defence.size(), moves.size()) << where;
@@ -452,6 +489,7 @@ TEST_F(RuleTest, TheForcedMovesAreTheJudgesFives) {
         }
         EXPECT_GT(forced, 50) << ruleName(rule);
     }
+    EXPECT_GT(seconds, 5) << "positions with a second block";
 }
 
 // The last mover's fours decide the game only where the board bears them out: two fours that

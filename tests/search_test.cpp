@@ -392,6 +392,40 @@ TEST_F(SearchTest, AForcedReplyToAFourCostsNoPly) {
     EXPECT_EQ(checkBoard(*b), "");
 }
 
+// Under caro a five blocked at both ends wins nothing, so x's four o x x x x, closed at one end,
+// has a second block: the square past its five square. That square also closes the open three
+// down the g file, so o, to move, holds there, and loses to the four and three under the rules
+// where the five square is the only block.
+TEST_F(SearchTest, UnderCaroTheSquarePastAClosedFoursFiveSquareBlocksIt) {
+    const std::vector<std::string> rows = {
+        "..........o...o", "",        "", "", "", "..............o", "", "oxxxx", "......x",
+        "......x",         "......x", "", "", "", "..........o...o"};
+    const struct {
+        Rule rule;
+        bool lost;
+    } cases[] = {{Rule::Freestyle, true},
+                 {Rule::Standard, true},
+                 {Rule::Caro, false},
+                 {Rule::CaroExact, false}};
+    for (const auto& c : cases) {
+        auto b = boardFromRows(15, rows, c.rule);
+        ASSERT_EQ(b->sideToMove, 2);
+        engine = testEngine();
+        engine->settings.timeLeftMs = INT64_MAX / 2;
+        SearchContext& sc = requestContext(*engine);
+        MoveList moves;
+        generateMoves(*b, moves);
+        const std::vector<Move> expected =
+            c.lost ? std::vector<Move>{at(5, 7)} : std::vector<Move>{at(5, 7), at(6, 7)};
+        std::vector<Move> listed;
+        for (const ScoredMove& m : moves) listed.push_back(m.move);
+        EXPECT_EQ(listed, expected) << "rule " << int(c.rule);
+        const Score v = searchNode(sc, *b, LossScore, WinScore, 4);
+        EXPECT_EQ(v == LossScore, c.lost) << "rule " << int(c.rule) << ": " << v;
+        EXPECT_EQ(checkBoard(*b), "");
+    }
+}
+
 // What a node stores is true of the position: an exact value is the value a full-window
 // search finds, an upper bound is not below it and a lower bound not above it, whatever the
 // window the node was searched with (a value that only reaches the window's lower edge is an

@@ -57,6 +57,44 @@ Move forcedSquare(Board& b, const CandidateSet& set) {
     return forcedSquare<M>(b, set, [](Move) { return true; });
 }
 
+// Under caro, the other square that stops the opponent's five when forcedSquare gave its block
+// m: the square past the open end of the five O would make on m, where the five's other end is
+// M's stone already (M's stone there blocks both ends, and such a five wins nothing). NoMove
+// under the other rules, when m is no block (M's own five, or M's open four), when O's run
+// there would be six or more (which wins whatever blocks it), or when O's stone on m would win
+// along two lines.
+template <int M>
+Move secondBlock(const Board& b, Move m) {
+    constexpr int O = 3 - M;
+    if (b.rule != Rule::Caro && b.rule != Rule::CaroExact) return NoMove;
+    const uint8_t* mine = b.shapeCounts.of(M);
+    const uint8_t* theirs = b.shapeCounts.of(O);
+    if (mine[Four] != 0 || mine[OpenFour] != 0) return NoMove;
+    if (theirs[Four] == 0 && theirs[OpenFour] == 0) return NoMove;
+    constexpr CellState Mine = static_cast<CellState>(M), Theirs = static_cast<CellState>(O);
+    Move found = NoMove;
+    for (int d = 0; d < DirectionCount; ++d) {
+        const int dx = DirectionDx[d], dy = DirectionDy[d];
+        // The squares just past O's run through m, which the border always ends.
+        int back = 1, ahead = 1;
+        while (b.squares[m.x - back * dx][m.y - back * dy] == Theirs) ++back;
+        while (b.squares[m.x + ahead * dx][m.y + ahead * dy] == Theirs) ++ahead;
+        const Move before{static_cast<uint8_t>(m.x - back * dx),
+                          static_cast<uint8_t>(m.y - back * dy)};
+        const Move after{static_cast<uint8_t>(m.x + ahead * dx),
+                         static_cast<uint8_t>(m.y + ahead * dy)};
+        const CellState atBefore = b.squares[before.x][before.y];
+        const CellState atAfter = b.squares[after.x][after.y];
+        const int length = back + ahead - 1;
+        if (!runWins(b.rule, O, length, atBefore == Mine && atAfter == Mine)) continue;
+        if (!(found == NoMove) || length != 5) return NoMove;
+        if (atBefore == Mine && atAfter == Empty) found = after;
+        else if (atAfter == Mine && atBefore == Empty) found = before;
+        else return NoMove;
+    }
+    return found;
+}
+
 // Whether player M may play square m: anything but a forbidden point of black's in renju.
 template <int M>
 bool allowedTo(const Board& b, Move m) {

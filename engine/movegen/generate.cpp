@@ -19,6 +19,8 @@ void chooseMoves(Board& b, const CandidateSet& set, MoveList& out, ListOrder ord
     if (forced == NoLegalMove) return;  // the mover cannot stop the opponent's five
     if (!(forced == NoMove)) {
         out.push_back(ScoredMove{forced, score(shapesOf(b, forced))});
+        if (const Move also = secondBlock<M>(b, forced); !(also == NoMove))
+            out.push_back(ScoredMove{also, score(shapesOf(b, also))});
         return;
     }
     if (countsOf<O>(b.shapeCounts)[OpenThree] != 0) {
@@ -181,14 +183,21 @@ Player gameWinner(Board& b) {
     const Move block = last == 1 ? firstForming<1>(b, set, Five) : firstForming<2>(b, set, Five);
     if (block == NoMove) return 0;
     if (b.sideToMove == 1 && !allowedTo<1>(b, block)) return last;
-    make(b, block, b.sideToMove);
-    const CandidateSet after = interiorCandidates(b);
-    const bool openFourLeft =
-        findSquare(b, after, [&](const SquareShapes& s, Move m) {
-            return last == 1 ? forms<1>(s, OpenFour) && allowedTo<1>(b, m) : forms<2>(s, OpenFour);
-        }) != NoMove;
-    unmake(b);
-    return openFourLeft ? last : 0;
+    auto openFourLeftAfter = [&](Move m) {
+        make(b, m, b.sideToMove);
+        const CandidateSet after = interiorCandidates(b);
+        const bool left = findSquare(b, after, [&](const SquareShapes& s, Move at) {
+                              return last == 1 ? forms<1>(s, OpenFour) && allowedTo<1>(b, at)
+                                               : forms<2>(s, OpenFour);
+                          }) != NoMove;
+        unmake(b);
+        return left;
+    };
+    if (!openFourLeftAfter(block)) return 0;
+    // Under caro the four may have a second block, which may stop the open four to come too.
+    const Move second = b.sideToMove == 1 ? secondBlock<1>(b, block) : secondBlock<2>(b, block);
+    if (!(second == NoMove) && !openFourLeftAfter(second)) return 0;
+    return last;
 }
 
 }  // namespace quintet

@@ -36,9 +36,10 @@ void generateLegalMoves(Board& b, MoveList& out);
 // four whose five would be one: a five counts only where the board holds a run that wins under
 // the rule (one it does not is cleared from the tallies, for this position and those after
 // it), and a verdict of fours only where the squares that complete the last mover's fives are
-// there (two of them, or one for a four and an open three) and the side to move has none of
-// its own. A five already on the board wins for whoever made it, to move or not: a position
-// set up after the game was won.
+// there (two of them, or one for a four and an open three that its block, or under caro either
+// of its blocks, leaves to become an open four) and the side to move has none of its own. A five
+// already on the board wins for whoever made it, to move or not: a position set up after the game
+// was won.
 Player gameWinner(Board& b);
 
 inline bool gameDecided(Board& b) { return gameWinner(b) != 0; }

@@ -16,6 +16,8 @@ void attackMoves(Board& b, MoveList& out) {
     if (forced == NoLegalMove) return;
     if (!(forced == NoMove)) {
         out.push_back(ScoredMove{forced, shapeWorth<M>(shapesOf(b, forced))});
+        if (const Move also = secondBlock<M>(b, forced); !(also == NoMove))
+            out.push_back(ScoredMove{also, shapeWorth<M>(shapesOf(b, also))});
         return;
     }
     const uint8_t* mine = countsOf<M>(b.shapeCounts);
@@ -46,6 +48,8 @@ bool defence(Board& b, MoveList& out) {
     if (forced == NoLegalMove) return true;
     if (!(forced == NoMove)) {
         out.push_back(ScoredMove{forced, shapeWorth<O>(shapesOf(b, forced))});
+        if (const Move also = secondBlock<M>(b, forced); !(also == NoMove))
+            out.push_back(ScoredMove{also, shapeWorth<O>(shapesOf(b, also))});
         return false;
     }
     if (countsOf<O>(b.shapeCounts)[OpenThree] == 0) return false;
