@@ -4,7 +4,7 @@ import { BoardView } from './board-view.js';
 import { ANALYSIS, Engine, LEVELS } from './engine.js';
 import { decisiveFour, steadyValue, valueThrough, verdict, winChance } from './evaluation.js';
 import { FORMATS, writeRecord } from './records.js';
-import { branchPoint, lineLabels, withLineKept } from './lines.js';
+import { branchPoint, branchedAt, lineLabels, openedLine } from './lines.js';
 import { keptSession, readStored, sessionFrom, store } from './session.js';
 import { takeReport } from './reports.js';
 import { Scheduler } from './scheduler.js';
@@ -1007,10 +1007,11 @@ function play(square) {
   if (!canPlayAt(square)) return;
   if (scheduler.task === 'analyse') scheduler.stop();
   const { game } = state;
-  // A move at an earlier point starts a variation; the game's own moves are kept beside it.
+  // A move at an earlier point starts a variation; the line left is kept beside it.
   if (shown() < game.moves.length) {
-    if (!state.mainline) state.mainline = { moves: game.moves.map((m) => ({ ...m })) };
-    else state.variations = withLineKept(state.variations, state.mainline.moves, game.moves);
+    const tree = branchedAt(treeOf(), shown());
+    state.mainline = tree.mainline && { moves: tree.mainline };
+    state.variations = tree.variations;
     game.truncate(shown());
   }
   showNewest();
@@ -1028,25 +1029,25 @@ function backToGame() {
 function openLine(index) {
   scheduler.stop();
   const { game } = state;
-  const trunk = state.mainline?.moves ?? game.moves;
-  const target = index === null ? trunk : state.variations[index];
-  let variations = state.variations.filter((_, i) => i !== index);
-  if (state.mainline) variations = withLineKept(variations, trunk, game.moves);
-  const line = gameFromMoves(game.size, target, game.rule, state.fouls);
+  const tree = openedLine(treeOf(), index);
+  const line = gameFromMoves(game.size, tree.moves, game.rule, state.fouls);
   line.seed = game.seed;
   line.date = game.date;
-  // Where the line shown leaves the tree: the game's point where a variation left it, else
-  // where the variation opened parts from the others.
-  const parts =
-    index === null
-      ? branchPoint(game.moves, target)
-      : Math.max(...[trunk, ...variations].map((other) => branchPoint(target, other)));
   state.game = line;
-  state.mainline = index === null ? null : { moves: trunk };
-  state.variations = variations;
+  state.mainline = tree.mainline && { moves: tree.mainline };
+  state.variations = tree.variations;
   showNewest();
-  state.view = parts >= line.moves.length ? null : parts;
+  state.view = tree.view;
   refresh();
+}
+
+// The lines as lines.js takes them.
+function treeOf() {
+  return {
+    moves: state.game.moves,
+    mainline: state.mainline?.moves ?? null,
+    variations: state.variations,
+  };
 }
 
 // The kept variations under Moves, each a button that shows it, named where it leaves the tree.

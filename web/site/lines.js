@@ -42,3 +42,35 @@ export function lineLabels(lines, trunk, size) {
     return `${where}: ${names.join(' ')}${more} (${rest.length} ${rest.length === 1 ? 'move' : 'moves'})`;
   });
 }
+
+// The tree as the page holds it: `moves` the line shown, `mainline` the game's own line while a
+// variation is shown (null while the game itself is), `variations` the other lines kept.
+
+// The tree once a move is played after the first `at` moves of the line shown: a move before
+// its end starts a new line, and the line left is kept (the game's as the mainline, a
+// variation among the others). The move is then played on the first `at` moves.
+export function branchedAt({ moves, mainline, variations }, at) {
+  if (at >= moves.length) return { mainline, variations };
+  if (!mainline) return { mainline: moves.map((m) => ({ x: m.x, y: m.y })), variations };
+  return { mainline, variations: withLineKept(variations, mainline, moves) };
+}
+
+// The tree with another line shown, a kept variation (its index) or the game (null): the line
+// left is kept, and `view` is where the line shown leaves the tree (the game's point where a
+// variation left it, else where the variation opened parts from the others), null at its end.
+export function openedLine({ moves, mainline, variations }, index) {
+  const trunk = mainline ?? moves;
+  const target = index === null ? trunk : variations[index];
+  let kept = variations.filter((_, i) => i !== index);
+  if (mainline) kept = withLineKept(kept, trunk, moves);
+  const parts =
+    index === null
+      ? branchPoint(moves, target)
+      : Math.max(...[trunk, ...kept].map((other) => branchPoint(target, other)));
+  return {
+    moves: target,
+    mainline: index === null ? null : trunk,
+    variations: kept,
+    view: parts >= target.length ? null : parts,
+  };
+}
