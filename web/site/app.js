@@ -1509,6 +1509,8 @@ $('rule').addEventListener('change', () => {
   const { game } = state;
   const rule = RULES[$('rule').value] ? $('rule').value : 'freestyle';
   if (rule === game.rule) return;
+  // Before the rules check has loaded the kept game is still to open, and it sets the rule.
+  if (!state.restored) return;
   const inProgress = game.moves.length > 0 && !game.over;
   if (
     inProgress &&
