@@ -68,18 +68,12 @@ std::string foulsOfPosition(std::string_view position) {
             return "ERROR the move " + std::string(word) + " is on a stone";
         make(*b, m, b->sideToMove);
     }
-    updateShapes(*b);
     std::string answer;
-    for (int x = b->margin; x < b->limit; ++x)
-        for (int y = b->margin; y < b->limit; ++y) {
-            const Move s{static_cast<uint8_t>(x), static_cast<uint8_t>(y)};
-            if (b->squares[x][y] != Empty) continue;
-            const Foul f = foulOf(*b, s);
-            if (f == Foul::None) continue;
-            if (!answer.empty()) answer += ' ';
-            answer += std::to_string(x - BorderWidth) + "," + std::to_string(y - BorderWidth) +
-                      "," + shapeName(f);
-        }
+    for (Move s : forbiddenSquares(*b)) {
+        if (!answer.empty()) answer += ' ';
+        answer += std::to_string(s.x - BorderWidth) + "," + std::to_string(s.y - BorderWidth) +
+                  "," + shapeName(foulOf(*b, s));
+    }
     return answer;
 }
 

@@ -811,7 +811,7 @@ function showMoves() {
   const count = shown();
   const from = state.mainline ? branchPoint(state.mainline.moves, game.moves) : Infinity;
   const marks = (currentReview()?.marks ?? []).map((m) => m?.kind ?? null);
-  panels.draw('moves', [game.size, game.record(), from, marks], () => drawMoves(from));
+  panels.draw('moves', [game.size, game.record(), from, marks], () => drawMoves(from, marks));
   showCurrentMove(count);
   const rule = RULES[game.rule];
   $('rule-note').textContent = `${rule.label}: ${rule.about}.`;
@@ -827,8 +827,8 @@ function showMoves() {
     count === game.moves.length ? '' : `move ${count} of ${game.moves.length}`;
 }
 
-// The game's moves as buttons, a variation's and the reviewed marks shown.
-function drawMoves(from) {
+// The game's moves as buttons, a variation's (from `from` on) and the reviewed marks shown.
+function drawMoves(from, marks) {
   const list = $('moves');
   const { game } = state;
   list.replaceChildren();
@@ -837,7 +837,7 @@ function drawMoves(from) {
     const button = document.createElement('button');
     button.type = 'button';
     button.textContent = squareName(m, game.size);
-    const reviewed = currentReview()?.marks?.[i]?.kind;
+    const reviewed = marks[i];
     button.className =
       colourOf(i % 2) + (i >= from ? ' variation' : '') + (reviewed ? ` ${reviewed}` : '');
     button.setAttribute(
@@ -1179,8 +1179,8 @@ function readSettings() {
 }
 
 // Every way a game opens (the page loading, a link, a set-up, New game): the game and the side
-// the person plays, the controls set to them, and the engine started when it is to move.
-// Opens the game; the engine plays at once if it is its turn, unless `start` is false.
+// the person plays, the controls set to them, and the engine started when it is to move (unless
+// `start` is false: the page loading starts it once the engine is ready).
 function openGame(game, human, level = null, start = true) {
   scheduler.stop();
   state.puzzle = null;

@@ -46,14 +46,14 @@ test('the module answers a recorded session as the native engine does', async ()
 // with its shape: over random renju positions with black to move.
 test("the page's rules check forbids black the points yxshowforbid names", async () => {
   const { Game } = await import('../site/game.js');
-  const { foulsFrom } = await import('../site/fouls.js');
+  const { loadFouls } = await import('./node-engine.mjs');
   const createQuintet = createRequire(import.meta.url)(join(site, 'quintet.js'));
   let replies = [];
   const engine = await createQuintet({
     wasmBinary: readFileSync(join(site, 'quintet.wasm')),
     onReply: (line) => replies.push(line),
   });
-  const fouls = await foulsFrom(createQuintet, readFileSync(join(site, 'quintet.wasm')));
+  const fouls = await loadFouls();
   const shapes = new Set();
   let seed = 7;
   const random = (n) => {
