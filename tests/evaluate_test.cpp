@@ -117,6 +117,30 @@ TEST(SquareClass, WhatAStoneWouldMake) {
     }
 }
 
+// The class tables give, for every set of kinds on the four lines, the class the kinds make for
+// each player, whatever the other player's kinds beside them.
+TEST(SquareClass, TablesAgreeWithTheKinds) {
+    uint32_t seed = 7;
+    auto draw = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<ShapeKind>((seed >> 16) % ShapeKindCount);
+    };
+    for (int index = 0; index < 10000; ++index) {
+        ShapeKind mine[4], other[4];
+        uint16_t p1Lines[4], p2Lines[4];
+        for (int d = 0, rest = index; d < 4; ++d, rest /= 10) {
+            mine[d] = static_cast<ShapeKind>(rest % 10);
+            other[d] = draw();
+            p1Lines[d] = static_cast<uint16_t>(mine[d] | other[d] << 4);
+            p2Lines[d] = static_cast<uint16_t>(other[d] | mine[d] << 4);
+        }
+        const SquareClass expected = classOfKinds(mine);
+        ASSERT_EQ(classOfCodes(lineClassCodes(p1Lines), 1), expected) << index;
+        ASSERT_EQ(classOfCodes(lineClassCodes(p2Lines), 2), expected) << index;
+        ASSERT_EQ(classOfCodes(lineClassCodes(p2Lines), 1), classOfKinds(other)) << index;
+    }
+}
+
 // The features read the board: the tallies as they stand, each side's threat level, and the
 // empty candidate squares of each class for each side, counted up to three.
 TEST(Evaluate, FeaturesCountTheSquaresOfEachClass) {

@@ -1,6 +1,6 @@
 #include "shapes/evaluate.h"
 
-#include <array>
+#include <algorithm>
 #include <bit>
 
 #include "shapes/rules.h"
@@ -23,68 +23,6 @@ GameState judgeLastMove(const uint8_t* last, const uint8_t* toMove, GameState ve
     return undecided;
 }
 
-// The kinds a square's lines would give each player, counted in four-bit fields: for each line
-// the entry of its low byte (both players' kinds when played), player 1's counts in the low 32
-// bits, player 2's in the high 32. The four lines' entries add up without carrying (a field
-// counts up to 4).
-enum LineCount : int {
-    FiveCount = 0,
-    OpenFourCount,
-    FourCount,
-    OpenThreeCount,
-    ThreeCount,
-    OpenTwoCount
-};
-constexpr uint64_t countField(LineCount c) { return uint64_t{1} << (4 * c); }
-
-constexpr uint64_t countsOfKind(unsigned kind) {
-    switch (kind) {
-        case Five:
-            return countField(FiveCount);
-        case OpenFour:
-            return countField(OpenFourCount) | countField(FourCount);
-        case Four:
-            return countField(FourCount);
-        case OpenThree:
-            return countField(OpenThreeCount);
-        case Three:
-            return countField(ThreeCount);
-        case OpenTwo:
-            return countField(OpenTwoCount);
-        default:
-            return 0;
-    }
-}
-
-constexpr auto LineCounts = [] {
-    std::array<uint64_t, 256> table{};
-    for (unsigned b = 0; b < 256; ++b)
-        table[b] = countsOfKind(b & 0x0F) | (countsOfKind(b >> 4) << 32);
-    return table;
-}();
-
-// The class of one player's counts.
-[[gnu::always_inline]] inline SquareClass classOf(uint32_t counts) {
-    auto n = [&](LineCount c) { return static_cast<int>((counts >> (4 * c)) & 0xF); };
-    // No five, four or open three, and at most one three or open two: no class.
-    if ((counts & 0xFFFF) == 0 && n(ThreeCount) + n(OpenTwoCount) < 2) return NoSquareClass;
-    const int fours = n(FourCount), openThrees = n(OpenThreeCount);
-    const int lesser = n(ThreeCount) + n(OpenTwoCount);
-    if (n(FiveCount)) return FiveSquare;
-    if (n(OpenFourCount)) return OpenFourSquare;
-    if (fours >= 2) return DoubleFourSquare;
-    if (fours) return openThrees ? FourOpenThreeSquare : lesser ? FourThreeSquare : FourSquare;
-    if (openThrees >= 2) return DoubleOpenThreeSquare;
-    if (openThrees) return lesser ? OpenThreeThreeSquare : OpenThreeSquare;
-    if (lesser >= 2) return n(ThreeCount) ? DoubleThreeSquare : DoubleOpenTwoSquare;
-    return NoSquareClass;
-}
-
-uint64_t lineCounts(const SquareShapes& s) {
-    return LineCounts[s.line[0] & 0xFF] + LineCounts[s.line[1] & 0xFF] +
-           LineCounts[s.line[2] & 0xFF] + LineCounts[s.line[3] & 0xFF];
-}
-
 }  // namespace
 
 int threatLevel(const uint8_t* c) {
@@ -97,8 +35,7 @@ int threatLevel(const uint8_t* c) {
 }
 
 SquareClass squareClass(const SquareShapes& s, Player player) {
-    const uint64_t counts = lineCounts(s);
-    return classOf(static_cast<uint32_t>(player == 1 ? counts : counts >> 32));
+    return classOfCodes(lineClassCodes(s.line), player);
 }
 
 void evaluationFeatures(Board& b, EvalFeatures& f) {
@@ -109,21 +46,23 @@ void evaluationFeatures(Board& b, EvalFeatures& f) {
         f.theirs[k] = signedCount(theirs[k]);
     }
     f.threatPair = static_cast<uint8_t>(threatLevel(mine) * ThreatLevels + threatLevel(theirs));
-    for (int c = 0; c < SquareClasses; ++c) f.mySquares[c] = f.theirSquares[c] = 0;
     updateShapes(b);
-    const int myShift = b.sideToMove == 1 ? 0 : 32;
+    // Counted without a branch: a square of no class counts in the last slot.
+    uint16_t my[SquareClasses + 1] = {}, their[SquareClasses + 1] = {};
+    const int myShift = b.sideToMove == 1 ? 0 : 16;
     for (int x = b.margin; x < b.limit; ++x) {
         const SquareShapes* column = b.shapes[x];
         for (uint64_t bits = b.nearBits[x] & b.emptyBits[x]; bits != 0; bits &= bits - 1) {
-            const uint64_t counts = lineCounts(column[std::countr_zero(bits)]);
+            const uint32_t codes = lineClassCodes(column[std::countr_zero(bits)].line);
             // Most squares give neither side anything a class counts.
-            if ((counts & 0x00FFFFFF00FFFFFFull) == 0) continue;
-            const SquareClass my = classOf(static_cast<uint32_t>(counts >> myShift));
-            const SquareClass their = classOf(static_cast<uint32_t>(counts >> (32 - myShift)));
-            if (my != NoSquareClass && f.mySquares[my] < MaxSquaresOfAClass) ++f.mySquares[my];
-            if (their != NoSquareClass && f.theirSquares[their] < MaxSquaresOfAClass)
-                ++f.theirSquares[their];
+            if (codes == 0) continue;
+            ++my[ClassSlotOfLines[(codes >> myShift) & LineClassMask]];
+            ++their[ClassSlotOfLines[(codes >> (16 - myShift)) & LineClassMask]];
         }
+    }
+    for (int c = 0; c < SquareClasses; ++c) {
+        f.mySquares[c] = static_cast<uint8_t>(std::min<int>(my[c], MaxSquaresOfAClass));
+        f.theirSquares[c] = static_cast<uint8_t>(std::min<int>(their[c], MaxSquaresOfAClass));
     }
 }
 

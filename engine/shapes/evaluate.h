@@ -30,21 +30,7 @@ struct EvalFeatures {
 // two fours.
 int threatLevel(const uint8_t* counts);
 
-// What a stone of the player on a square would make, strongest first; None for anything less.
-enum SquareClass : int8_t {
-    FiveSquare = 0,
-    OpenFourSquare = 1,
-    DoubleFourSquare = 2,
-    FourOpenThreeSquare = 3,
-    FourThreeSquare = 4,  // a four and a three or an open two
-    FourSquare = 5,
-    DoubleOpenThreeSquare = 6,
-    OpenThreeThreeSquare = 7,  // an open three and a three or an open two
-    OpenThreeSquare = 8,
-    DoubleThreeSquare = 9,  // two threes, or a three and an open two
-    DoubleOpenTwoSquare = 10,
-    NoSquareClass = -1,
-};
+// The class a stone of the player on the square would make.
 SquareClass squareClass(const SquareShapes& s, Player player);
 
 // The features of the position; brings the board's shapes up to date. Needs a stone on the

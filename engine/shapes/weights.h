@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "board/types.h"
+#include "shapes/square_class.h"
 
 namespace quintet {
 
@@ -19,7 +20,6 @@ inline constexpr int32_t MoveWeights[9] = {1, 4, 4, 16, 16, 64, 64, 256, 10000};
 inline constexpr int TalliedKinds = 8;
 inline constexpr int ThreatLevels = 6;
 inline constexpr int ThreatPairs = ThreatLevels * ThreatLevels;
-inline constexpr int SquareClasses = 11;
 
 // The weight of each feature: a position's value for its side to move is the sum of the weights
 // times the features. The other side's weights are mostly below zero.
