@@ -30,7 +30,7 @@ inline std::unique_ptr<Engine> testEngine(int64_t turnMs = 30000, int32_t depth 
 // The main context of an engine ready to search a request of its own (a threat search or a
 // node search called directly): the request's clock started, nothing stopped, no node limit.
 inline SearchContext& requestContext(Engine& e) {
-    e.clock.requestStart = e.clock.now();
+    startRequestClock(e);
     e.stop.aborted.store(false);
     e.stop.atNode = UINT64_MAX;
     e.request = requestLimits(e.settings.turnBudgetMs, e.settings.timeLeftMs);

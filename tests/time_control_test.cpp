@@ -19,6 +19,12 @@ protected:
         engine.clock.source = [] { return fakeNow; };
         ctx = &requestContext(engine);
     }
+    // The stop test at a clock reading of `now`, one that reads the clock.
+    bool stoppedAt(int64_t now) {
+        fakeNow = now;
+        readClockAtNextTest(*ctx);
+        return searchStopped(*ctx);
+    }
     Engine engine;
     SearchContext* ctx = nullptr;
 };
@@ -100,10 +106,8 @@ TEST(TimeControl, DeepeningStopsAtItsShareOfTheBudget) {
 TEST_F(ClockTest, BudgetStopsTheSearchWhenElapsedReachesIt) {
     start(1000000);
     ASSERT_EQ(engine.request.budgetMs, 8990) << "a twentieth of the match's three minutes";
-    fakeNow = 1000000 + 8989;
-    EXPECT_FALSE(searchStopped(*ctx));
-    fakeNow = 1000000 + 8990;
-    EXPECT_TRUE(searchStopped(*ctx));
+    EXPECT_FALSE(stoppedAt(1000000 + 8989));
+    EXPECT_TRUE(stoppedAt(1000000 + 8990));
 }
 
 TEST_F(ClockTest, ReserveKeepsTwoHundredMillisecondsOfTheMatch) {
@@ -112,23 +116,46 @@ TEST_F(ClockTest, ReserveKeepsTwoHundredMillisecondsOfTheMatch) {
     start(5);
     ASSERT_EQ(engine.request.budgetMs, 4990);
     engine.settings.timeLeftMs = 1000;  // the clock as the manager updates it
-    fakeNow = 5 + 799;
-    EXPECT_FALSE(searchStopped(*ctx));
-    fakeNow = 5 + 800;
-    EXPECT_TRUE(searchStopped(*ctx));
+    EXPECT_FALSE(stoppedAt(5 + 799));
+    EXPECT_TRUE(stoppedAt(5 + 800));
     engine.settings.timeLeftMs = 150;  // already inside the reserve
     start(5);
-    EXPECT_TRUE(searchStopped(*ctx));
+    EXPECT_TRUE(searchStopped(*ctx)) << "a request's first test reads the clock";
 }
 
 TEST_F(ClockTest, AStopLastsUntilTheNextRequest) {
     start(0);
-    fakeNow = 40000;
-    EXPECT_TRUE(searchStopped(*ctx));
-    fakeNow = 1;  // the clock seen going back changes nothing
-    EXPECT_TRUE(searchStopped(*ctx));
+    EXPECT_TRUE(stoppedAt(40000));
+    EXPECT_TRUE(stoppedAt(1)) << "the clock seen going back changes nothing";
     start(1);
     EXPECT_FALSE(searchStopped(*ctx));
+}
+
+// The clock is read at a request's first stop test and then at one test in ClockReadTests; the
+// node limit is tested every time.
+TEST_F(ClockTest, TheClockIsReadAtOneTestInSixteenAndTheNodeLimitAtEvery) {
+    static int readings = 0;
+    engine.clock.source = [] {
+        ++readings;
+        return fakeNow;
+    };
+    fakeNow = 0;
+    ctx = &requestContext(engine);
+    readings = 0;
+    for (int i = 0; i < 2 * ClockReadTests + 1; ++i) ASSERT_FALSE(searchStopped(*ctx)) << i;
+    EXPECT_EQ(readings, 3);
+    fakeNow = 40000;  // past the budget: seen at the next reading
+    for (int i = 0; i < ClockReadTests - 1; ++i) ASSERT_FALSE(searchStopped(*ctx)) << i;
+    EXPECT_TRUE(searchStopped(*ctx));
+
+    fakeNow = 0;
+    ctx = &requestContext(engine);
+    engine.stop.atNode = engine.nodesSearched() + 2;
+    EXPECT_FALSE(searchStopped(*ctx));
+    ctx->countSearchNode();
+    EXPECT_FALSE(searchStopped(*ctx));
+    ctx->countSearchNode();
+    EXPECT_TRUE(searchStopped(*ctx)) << "the limit is seen at once";
 }
 
 // Another thread never reads the clock: it stops on the main thread's verdict alone.
@@ -138,7 +165,7 @@ TEST_F(ClockTest, AHelperStopsWhenTheMainThreadHasStopped) {
     start(0);
     fakeNow = 40000;
     EXPECT_FALSE(searchStopped(helper));
-    EXPECT_TRUE(searchStopped(*ctx));
+    EXPECT_TRUE(stoppedAt(40000));
     EXPECT_TRUE(searchStopped(helper));
 }
 

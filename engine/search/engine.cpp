@@ -61,18 +61,22 @@ bool searchStopped(SearchContext& ctx) {
     StopControl& stop = e.stop;
     if (stop.aborted.load(std::memory_order_relaxed)) return true;
     if (!ctx.main) return false;
-    const int64_t now = e.clock.now();
-    if (stop.inputCheck &&
-        (now < stop.lastInputCheck || now - stop.lastInputCheck >= InputCheckIntervalMs)) {
-        stop.lastInputCheck = now;
-        stop.inputCheck();
+    bool stopped = stop.atNode != UINT64_MAX && e.nodesSearched() >= stop.atNode;
+    if (!stopped && ++ctx.testsSinceClock >= ClockReadTests) {
+        ctx.testsSinceClock = 0;
+        const int64_t now = ctx.lastClock = e.clock.now();
+        if (stop.inputCheck &&
+            (now < stop.lastInputCheck || now - stop.lastInputCheck >= InputCheckIntervalMs)) {
+            stop.lastInputCheck = now;
+            stop.inputCheck();
+        }
+        const int64_t elapsed = now - e.clock.requestStart;
+        stopped =
+            stop.request.load(std::memory_order_relaxed) != StopRequest::None ||
+            now >= stop.deadline ||
+            (!e.request.onOpponentsTime &&
+             (elapsed >= e.request.budgetMs || e.settings.timeLeftMs - elapsed <= MatchReserveMs));
     }
-    const int64_t elapsed = now - e.clock.requestStart;
-    const bool stopped =
-        stop.request.load(std::memory_order_relaxed) != StopRequest::None || now >= stop.deadline ||
-        (!e.request.onOpponentsTime &&
-         (elapsed >= e.request.budgetMs || e.settings.timeLeftMs - elapsed <= MatchReserveMs)) ||
-        (stop.atNode != UINT64_MAX && e.nodesSearched() >= stop.atNode);
     if (stopped) stop.aborted.store(true, std::memory_order_relaxed);
     return stopped;
 }

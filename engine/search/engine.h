@@ -33,6 +33,11 @@ struct SearchContext {
     MoveListCache moveLists;
     const bool main;
 
+    // The main thread's last clock reading, and the stop tests since: the clock is read at one
+    // test in ClockReadTests (a reading costs more than a node's own work in the browser).
+    int64_t lastClock = 0;
+    int32_t testsSinceClock = 0;
+
     // The request's threat-search limits and whether depth-0 nodes may run it.
     int32_t threatThreePlies = ThreatThreePlies;
     int32_t threatDepthLimit = ThreatDepthLimit;
@@ -140,7 +145,18 @@ private:
 
 // Whether the request must stop: it already has, or (the main thread's verdict) the manager
 // asked, the turn budget is spent, the match reserve is reached, the deadline has come or the
-// node limit is passed.
+// node limit is passed. The node limit is tested every time, the clock (and with it the budget,
+// the deadline and the input) at the first test of a request and then at one test in
+// ClockReadTests: a few microseconds of search.
+inline constexpr int32_t ClockReadTests = 16;
 bool searchStopped(SearchContext& ctx);
+// The next stop test reads the clock.
+inline void readClockAtNextTest(SearchContext& ctx) { ctx.testsSinceClock = ClockReadTests - 1; }
+// A request begins: the clock's reading at its start, and its first stop test reads it again.
+inline void startRequestClock(Engine& e) {
+    e.clock.requestStart = e.clock.now();
+    e.mainContext().lastClock = e.clock.requestStart;
+    readClockAtNextTest(e.mainContext());
+}
 
 }  // namespace quintet

@@ -69,11 +69,11 @@ Score searchNode(SearchContext& ctx, Board& b, Score alpha, Score beta, int dept
         if (!(cachedBest == NoMove)) prefetchChild(ctx, b, cachedBest, depth - 1);
     }
 
-    // Clock and memory: the resident size is read once every 8 ms of the clock (the main
-    // thread's task; another thread empties its move lists when the guard has emptied the
-    // caches). A reading that is a multiple of 8 would do with a clock of 1 ms steps, but the
-    // clock moves in steps of a few ms, which may never land on one.
-    if (ctx.main) ctx.engine.memoryGuardAt(ctx.engine.clock.now());
+    // Clock and memory: the resident size is read once every 8 ms of the clock, as the stop
+    // tests last read it (the main thread's task; another thread empties its move lists when the
+    // guard has emptied the caches). A reading that is a multiple of 8 would do with a clock of
+    // 1 ms steps, but the clock moves in steps of a few ms, which may never land on one.
+    if (ctx.main) ctx.engine.memoryGuardAt(ctx.lastClock);
     else ctx.engine.catchUp(ctx);
 
     // A decided game: lost for the side to move, unless the game was won before the search

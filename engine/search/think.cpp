@@ -91,7 +91,7 @@ private:
 }  // namespace
 
 SearchResult think(Engine& e, Board& b, const ThinkOptions& options) {
-    e.clock.requestStart = e.clock.now();
+    startRequestClock(e);
     e.stop.aborted.store(false, std::memory_order_relaxed);
     e.stop.deadline = options.deadline;
     e.lineMoves.clear();
