@@ -62,7 +62,7 @@ constexpr uint32_t codeOfKind(unsigned kind) {
 
 // A square's line shape (its low byte: both players' kinds when played) in direction d to the
 // code of each player's kind: player 1's in bits 3d .. 3d + 2, player 2's 16 bits above. The
-// four lines' codes OR'ed give each player a 12-bit index into ClassOfLines.
+// four lines' codes OR'ed give each player a 12-bit index into ClassSlotOfLines.
 inline constexpr auto LineClassCodes = [] {
     std::array<std::array<uint32_t, 256>, 4> table{};
     for (size_t d = 0; d < 4; ++d)
@@ -74,9 +74,11 @@ inline constexpr auto LineClassCodes = [] {
 
 inline constexpr uint32_t LineClassMask = 0xFFF;
 
-// A player's four line codes (LineClassCodes) to the class they make.
-inline constexpr auto ClassOfLines = [] {
-    std::array<SquareClass, 4096> table{};
+// A player's four line codes (LineClassCodes) to the class they make, as a slot for every
+// index: the SquareClass, or SquareClasses for none (a counter can then count every square
+// without a branch).
+inline constexpr auto ClassSlotOfLines = [] {
+    std::array<uint8_t, 4096> table{};
     for (uint32_t index = 0; index < table.size(); ++index) {
         ShapeKind kinds[4] = {One, One, One, One};
         for (int d = 0; d < 4; ++d) {
@@ -84,17 +86,9 @@ inline constexpr auto ClassOfLines = [] {
             if (code != 0 && code <= std::size(square_class_detail::CodedKinds))
                 kinds[d] = square_class_detail::CodedKinds[code - 1];
         }
-        table[index] = classOfKinds(kinds);
+        const SquareClass c = classOfKinds(kinds);
+        table[index] = static_cast<uint8_t>(c == NoSquareClass ? SquareClasses : c);
     }
-    return table;
-}();
-
-// ClassOfLines with NoSquareClass as SquareClasses: a slot for every index.
-inline constexpr auto ClassSlotOfLines = [] {
-    std::array<uint8_t, 4096> table{};
-    for (size_t i = 0; i < table.size(); ++i)
-        table[i] = static_cast<uint8_t>(ClassOfLines[i] == NoSquareClass ? SquareClasses
-                                                                         : ClassOfLines[i]);
     return table;
 }();
 
@@ -106,7 +100,8 @@ inline uint32_t lineClassCodes(const uint16_t* line) {
 
 // The class a player (1 or 2) would make on a square with these line codes.
 inline SquareClass classOfCodes(uint32_t codes, int player) {
-    return ClassOfLines[(codes >> (player == 1 ? 0 : 16)) & LineClassMask];
+    const uint8_t slot = ClassSlotOfLines[(codes >> (player == 1 ? 0 : 16)) & LineClassMask];
+    return slot == SquareClasses ? NoSquareClass : static_cast<SquareClass>(slot);
 }
 
 }  // namespace quintet
