@@ -225,25 +225,6 @@ TEST(MemoryGuard, EmptiesTheSearchCachesAtTheLimit) {
     }
 }
 
-// A helper thread's move lists are its own: the guard empties them through the thread itself,
-// at its next node (catchUp), once for each emptying.
-TEST(MemoryGuard, AHelpersMoveListsAreEmptiedWhenItCatchesUp) {
-    Engine e;
-    e.settings.threads = 2;
-    SearchContext& helper = *e.contexts()[1];
-    helper.moveLists.store(3, 1, listOf({1}));
-    e.catchUp(helper);
-    EXPECT_EQ(helper.moveLists.entries(3), 1u) << "nothing emptied yet";
-    e.residentReader = [] { return MemoryLimitBytes; };
-    e.memoryGuard();
-    EXPECT_EQ(helper.moveLists.entries(3), 1u) << "the guard leaves another thread's lists";
-    e.catchUp(helper);
-    EXPECT_EQ(helper.moveLists.entries(3), 0u);
-    helper.moveLists.store(3, 1, listOf({1}));
-    e.catchUp(helper);
-    EXPECT_EQ(helper.moveLists.entries(3), 1u) << "one emptying, caught up once";
-}
-
 TEST(MemoryGuard, ReadsOnceEveryEightMilliseconds) {
     static int reads = 0;
     Engine e;

@@ -7,6 +7,7 @@
 #include "board_fixture.h"
 #include "engine_fixture.h"
 #include "positions.h"
+#include "search/busy_positions.h"
 #include "search/think.h"
 
 using namespace quintet;
@@ -126,4 +127,42 @@ TEST(Threads, OneThreadAgainIsTheSingleThreadedSearch) {
     EXPECT_TRUE(r.move == expected.move);
     EXPECT_EQ(r.score, expected.score);
     EXPECT_EQ(engine->nodesSearched() - before, plain->nodesSearched());
+}
+
+// The busy positions: a mark holds until its own thread unmarks it; a position that shares the
+// slot takes it over, and the first position's unmark then leaves the second's mark alone.
+TEST(Threads, ABusyMarkHoldsUntilItsPositionIsUnmarked) {
+    BusyPositions busy;
+    const PositionHash a = 0x1234'5678'9abc'def1, sameSlot = a + (uint64_t{1} << 40);
+    EXPECT_FALSE(busy.busy(a));
+    busy.mark(a);
+    EXPECT_TRUE(busy.busy(a));
+    EXPECT_FALSE(busy.busy(sameSlot));
+    busy.mark(sameSlot);
+    EXPECT_FALSE(busy.busy(a));
+    busy.unmark(a);
+    EXPECT_TRUE(busy.busy(sameSlot));
+    busy.unmark(sameSlot);
+    EXPECT_FALSE(busy.busy(sameSlot));
+}
+
+// The helper threads keep no move lists: after a search in four threads only the main thread's
+// caches hold any, so that threads do not multiply the caches' memory.
+TEST(Threads, OnlyTheMainThreadCachesMoveLists) {
+    auto engine = testEngine(60000, 6);
+    engine->settings.threads = 4;
+    auto b = boardFromRows(15, Quiet);
+    think(*engine, *b);
+    const auto entries = [&](const SearchContext& c) {
+        size_t n = 0;
+        for (int moveNumber = 0; moveNumber < MoveListMaps; ++moveNumber)
+            n += c.moveLists.entries(moveNumber);
+        return n;
+    };
+    const auto& contexts = engine->contexts();
+    EXPECT_GT(entries(*contexts[0]), 0u);
+    for (size_t i = 1; i < contexts.size(); ++i) {
+        EXPECT_GT(contexts[i]->searchNodes.load(), 0u) << i;
+        EXPECT_EQ(entries(*contexts[i]), 0u) << i;
+    }
 }

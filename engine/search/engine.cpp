@@ -21,6 +21,7 @@ std::vector<std::unique_ptr<SearchContext>>& Engine::contexts() {
                          contexts_[i]->threatNodes.load(std::memory_order_relaxed);
     if (contexts_.size() > wanted) contexts_.resize(wanted);
     table.setShared(wanted > 1);
+    busy.setActive(wanted > 1);
     return contexts_;
 }
 
@@ -35,7 +36,6 @@ uint64_t Engine::nodesSearched() const {
 void Engine::emptySearchCaches() {
     table.clear();
     mainContext().moveLists.clear();
-    mainContext().emptyings = emptyings_.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 void Engine::clearCaches() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "board/board.h"
+#include "search/busy_positions.h"
 #include "search/cache_blocks.h"
 #include "search/caches.h"
 #include "search/clock.h"
@@ -22,7 +23,8 @@ class Engine;
 // What one search thread works with: its engine (the shared caches, the clock, the stop), the
 // move lists it caches for itself, the limits of the request, its counters and its scratch
 // lists. The first context of an engine is its main thread's, which alone reads the clock and
-// the input, reports, and keeps the line of play.
+// the input, reports, keeps the line of play and caches move lists (the other contexts' caches
+// stay empty).
 struct SearchContext {
     SearchContext(Engine& e, bool isMain);
     SearchContext(const SearchContext&) = delete;
@@ -58,14 +60,14 @@ struct SearchContext {
                           std::memory_order_relaxed);
     }
 
-    // The memory guard's emptyings this thread has caught up with (its move lists emptied).
-    uint32_t emptyings = 0;
-
     // Each node works on its own copy of its list. Depth falls by one per level, so a list per
     // depth serves every node on the stack without allocating once it has grown; the threat
     // search has one per ply.
     static constexpr int MaxThreatPlies = 64;
     MoveList depthLists[256];
+    // A node's moves left for later because another thread was searching them: the places they
+    // had in the node's list, one list per depth.
+    std::vector<uint8_t> retryPlaces[256];
     MoveList threatLists[MaxThreatPlies];
 };
 
@@ -89,6 +91,7 @@ public:
     CacheBlocks blocks;
     TranspositionTable table{blocks};
     LineMoveTable lineMoves;
+    BusyPositions busy;
     SearchClock clock;
     StopControl stop;
     // The current request's limits (set by the root driver).
@@ -113,21 +116,12 @@ public:
 
     // The memory guard: empties the caches but the line moves when the resident size has
     // reached the limit or a cache was refused a block. From the main thread, between searches
-    // or while they run: another thread empties its own move lists at its next node (catchUp).
+    // or while they run (the other threads keep no move lists).
     void memoryGuard();
     // The same from the node search, at most once every GuardIntervalMs of the clock (a
     // reading that goes back is checked at once).
     static constexpr int64_t GuardIntervalMs = 8;
     void memoryGuardAt(int64_t clockReading);
-    // A thread's own move lists, emptied when the guard has emptied the caches since it last
-    // looked.
-    void catchUp(SearchContext& ctx) {
-        const uint32_t e = emptyings_.load(std::memory_order_relaxed);
-        if (ctx.emptyings != e) {
-            ctx.moveLists.clear();
-            ctx.emptyings = e;
-        }
-    }
 
     // The caches' limits follow the settings (INFO hash_size, max_memory).
     void applyMemorySettings() {
@@ -138,7 +132,6 @@ private:
     void emptySearchCaches();
 
     std::vector<std::unique_ptr<SearchContext>> contexts_;
-    std::atomic<uint32_t> emptyings_{0};
     uint64_t retiredNodes_ = 0;
     int64_t lastGuardReading_ = INT64_MIN / 2;  // the first reading is always checked
 };

@@ -1,6 +1,7 @@
 #include "search/helpers.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "movegen/score_sort.h"
 #include "search/node_search.h"
@@ -9,19 +10,27 @@ namespace quintet {
 
 namespace {
 
-// One helper: iterative deepening over the root from depth first, each iteration's moves in the
-// order the last one ranked them, turned by shift places so that the helpers start on different
-// moves, each searched as the main thread does (a null window just above the best so far, and
-// again for its value when it reaches it); values are kept only in the shared caches.
-void helperSearch(SearchContext& ctx, Board& b, MoveList root, int first, int deepest,
-                  size_t shift) {
-    for (int depth = first; depth <= deepest && !searchStopped(ctx); ++depth) {
+// One helper: iterative deepening over the root as the main thread's, each iteration's moves in
+// the order the last one ranked them, each searched as the main thread does (a null window just
+// above the best so far, and again for its value when it reaches it), a move another thread is
+// searching put off to the end; values are kept only in the shared caches. The threads search
+// the same nodes with the same windows, so that what one stores answers the others, and the
+// positions they mark busy spread them over each node's moves.
+void helperSearch(SearchContext& ctx, Board& b, MoveList root, int deepest) {
+    std::vector<size_t> order;
+    for (int depth = 1; depth <= deepest && !searchStopped(ctx); ++depth) {
         ctx.leafThreatSearch = depth > 1 && ctx.engine.settings.leafThreats;
         sortByScore(root);
-        const size_t n = root.size();
+        order.resize(root.size());
+        std::iota(order.begin(), order.end(), size_t{0});
+        const size_t listEnd = order.size();
         int32_t bar = LossScore;
-        for (size_t k = 0; k < n && !searchStopped(ctx); ++k) {
-            ScoredMove& candidate = root[(k + shift) % n];
+        for (size_t k = 0; k < order.size() && !searchStopped(ctx); ++k) {
+            ScoredMove& candidate = root[order[k]];
+            if (k >= 1 && k < listEnd && rootMoveBusy(ctx, b, candidate.move, depth)) {
+                order.push_back(order[k]);
+                continue;
+            }
             const int32_t v = searchRootMove(ctx, b, candidate.move, bar, depth);
             if (searchStopped(ctx)) break;
             candidate.score = v;
@@ -37,12 +46,8 @@ HelperThreads::HelperThreads(Engine& e, const Board& b, const MoveList& root, in
     std::vector<std::unique_ptr<SearchContext>>& contexts = e.contexts();
     for (size_t i = 1; i < contexts.size(); ++i) {
         boards_.push_back(copyOf(b, b.rule));
-        SearchContext& ctx = *contexts[i];
-        Board& board = *boards_.back();
-        // Half of the helpers a ply ahead of the main thread, the root turned by each.
-        const int first = 1 + static_cast<int>(i % 2);
-        threads_.emplace_back(helperSearch, std::ref(ctx), std::ref(board), root, first, deepest,
-                              i);
+        threads_.emplace_back(helperSearch, std::ref(*contexts[i]), std::ref(*boards_.back()), root,
+                              deepest);
     }
 }
 

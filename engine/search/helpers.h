@@ -10,11 +10,11 @@
 namespace quintet {
 
 // The search threads besides the main one, for one request: each works on a copy of the board
-// and of the root list and deepens on its own, from a depth of its own, trying the root moves in
-// an order of its own, until the request stops; all of them share the transposition table, so
-// that what one finds the others, and the main thread that decides, do not search again. Made
-// when the request starts and stopped and joined when it ends (the destructor). With one thread
-// there is nothing to make.
+// and of the root list and deepens on its own over the same iterations as the main thread,
+// until the request stops; all of them share the transposition table and the busy positions,
+// so that what one finds the others, and the main thread that decides, do not search again.
+// Made when the request starts and stopped and joined when it ends (the destructor). With one
+// thread there is nothing to make.
 class HelperThreads {
 public:
     HelperThreads(Engine& e, const Board& b, const MoveList& root, int deepest);

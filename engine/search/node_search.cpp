@@ -1,5 +1,7 @@
 #include "search/node_search.h"
 
+#include <algorithm>
+
 #include "board/zobrist.h"
 #include "movegen/generate.h"
 #include "movegen/score_sort.h"
@@ -17,6 +19,11 @@ constexpr int ReducedFromDepth = 2;
 constexpr size_t LateMoveFirst = 4;
 constexpr int32_t QuietMoveScore = 64;
 
+// With several threads, children searched to this depth or more are marked busy while searched,
+// and a busy one waits for the end of its node's list.
+constexpr int BusyFromDepth = 2;
+constexpr size_t MaxRetries = 255;
+
 // Moves the first entry for m to the front, the entries before it one place back.
 void moveToFront(MoveList& moves, Move m) {
     for (size_t i = 1; i < moves.size(); ++i) {
@@ -28,9 +35,13 @@ void moveToFront(MoveList& moves, Move m) {
     }
 }
 
+PositionHash childHash(const Board& b, Move m) {
+    return b.hash ^ ZobristKeys[m.x][m.y][b.sideToMove];
+}
+
 // Starts loading what the child after m, searched to childDepth, will probe first.
 void prefetchChild(const SearchContext& ctx, const Board& b, Move m, int childDepth) {
-    const PositionHash child = b.hash ^ ZobristKeys[m.x][m.y][b.sideToMove];
+    const PositionHash child = childHash(b, m);
     if (childDepth == 0) ctx.table.prefetchProof(child);
     else ctx.table.prefetch(child);
 }
@@ -70,11 +81,10 @@ Score searchNode(SearchContext& ctx, Board& b, Score alpha, Score beta, int dept
     }
 
     // Clock and memory: the resident size is read once every 8 ms of the clock, as the stop
-    // tests last read it (the main thread's task; another thread empties its move lists when the
-    // guard has emptied the caches). A reading that is a multiple of 8 would do with a clock of
-    // 1 ms steps, but the clock moves in steps of a few ms, which may never land on one.
+    // tests last read it (the main thread's task). A reading that is a multiple of 8 would do
+    // with a clock of 1 ms steps, but the clock moves in steps of a few ms, which may never land
+    // on one.
     if (ctx.main) ctx.engine.memoryGuardAt(ctx.lastClock);
-    else ctx.engine.catchUp(ctx);
 
     // A decided game: lost for the side to move, unless the game was won before the search
     // began by the side now to move.
@@ -98,14 +108,19 @@ Score searchNode(SearchContext& ctx, Board& b, Score alpha, Score beta, int dept
         return s;
     }
 
-    // Candidates: the cached list with the last cutoff move first, or a new list.
+    // Candidates: the cached list with the last cutoff move first, or a new list. The helper
+    // threads keep no lists (a set for each thread would take the caches' memory several times
+    // as fast): theirs are new at every node, sorted, the table's cutoff move first.
     MoveList& moves = ctx.depthLists[depth];
     moves.clear();
     // A new list is sorted only when a second move is needed: most nodes cut off at the first,
     // which is the list's first of the best score, where the sort would put it.
     bool sorted = true;
     size_t firstMove = 0;
-    if (ctx.moveLists.find(moveNumber, h, moves)) {
+    if (!ctx.main) {
+        generateMoves(b, moves, ListOrder::Sorted);
+        if (!(cachedBest == NoMove)) moveToFront(moves, cachedBest);
+    } else if (ctx.moveLists.find(moveNumber, h, moves)) {
         if (!(cachedBest == NoMove)) moveToFront(moves, cachedBest);
     } else {
         generateMoves(b, moves, ListOrder::Unsorted);
@@ -123,6 +138,13 @@ Score searchNode(SearchContext& ctx, Board& b, Score alpha, Score beta, int dept
     int32_t best = LossScore;
     Move bestMove = NoMove;
     bool outerListed = false;
+    // A later move whose position another thread is searching is searched again after the list
+    // (once), with the reduction of its first place, which retryPlaces keeps.
+    BusyPositions& busy = ctx.engine.busy;
+    const bool marking = busy.active() && childDepth >= BusyFromDepth;
+    const size_t listEnd = moves.size();
+    std::vector<uint8_t>& retryPlaces = ctx.retryPlaces[depth];
+    retryPlaces.clear();
     for (size_t i = 0;; ++i) {
         if (forcedReply && i == 1) break;
         if (i == moves.size()) {
@@ -137,20 +159,31 @@ Score searchNode(SearchContext& ctx, Board& b, Score alpha, Score beta, int dept
             sortByScore(moves);
             sorted = true;
         }
-        const ScoredMove& candidate = moves[i == 0 ? firstMove : i];
+        const ScoredMove candidate = moves[i == 0 ? firstMove : i];
         const Move m = candidate.move;
+        const PositionHash child = marking ? childHash(b, m) : 0;
+        if (marking && i >= 1 && i < listEnd && busy.busy(child) &&
+            retryPlaces.size() < MaxRetries) {
+            retryPlaces.push_back(static_cast<uint8_t>(std::min(i, MaxRetries)));
+            moves.push_back(candidate);
+            continue;
+        }
+        const bool retry = i >= listEnd && i - listEnd < retryPlaces.size();
+        const size_t place = retry ? retryPlaces[i - listEnd] : i;
         // A late quiet move is searched a ply shallower (two past the twelfth, from depth 4),
         // and again at full depth when it beats alpha.
         int reduction = 0;
-        if (depth >= ReducedFromDepth && i >= LateMoveFirst && candidate.score < QuietMoveScore)
-            reduction = depth >= 4 && i >= 3 * LateMoveFirst ? 2 : 1;
+        if (depth >= ReducedFromDepth && place >= LateMoveFirst && candidate.score < QuietMoveScore)
+            reduction = depth >= 4 && place >= 3 * LateMoveFirst ? 2 : 1;
         prefetchChild(ctx, b, m, childDepth - reduction);
+        if (marking) busy.mark(child);
         make(b, m, b.sideToMove);
         int32_t v = -searchNode(ctx, b, -alpha - 1, -alpha, childDepth - reduction);
         if (reduction > 0 && v > alpha && !searchStopped(ctx))
             v = -searchNode(ctx, b, -alpha - 1, -alpha, childDepth);
         if (alpha < v && v < beta) v = -searchNode(ctx, b, -beta, -alpha, childDepth);
         unmake(b);
+        if (marking) busy.unmark(child);
         // A stop makes v and everything this node has left to do meaningless: the node
         // returns at once and stores nothing, and so does every node above it.
         if (searchStopped(ctx)) return best;
@@ -181,6 +214,10 @@ Score searchNode(SearchContext& ctx, Board& b, Score alpha, Score beta, int dept
 }
 
 Score searchRootMove(SearchContext& ctx, Board& b, Move m, Score bar, int depth) {
+    BusyPositions& busy = ctx.engine.busy;
+    const bool marking = busy.active() && depth >= BusyFromDepth;
+    const PositionHash child = childHash(b, m);
+    if (marking) busy.mark(child);
     make(b, m, b.sideToMove);
     Score v;
     if (bar == LossScore) {
@@ -191,7 +228,13 @@ Score searchRootMove(SearchContext& ctx, Board& b, Move m, Score bar, int depth)
             v = -searchNode(ctx, b, LossScore, -bar, depth);
     }
     unmake(b);
+    if (marking) busy.unmark(child);
     return v;
+}
+
+bool rootMoveBusy(const SearchContext& ctx, const Board& b, Move m, int depth) {
+    const BusyPositions& busy = ctx.engine.busy;
+    return busy.active() && depth >= BusyFromDepth && busy.busy(childHash(b, m));
 }
 
 }  // namespace quintet

@@ -1,6 +1,7 @@
 #include "search/think.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "movegen/generate.h"
 #include "movegen/score_sort.h"
@@ -171,7 +172,7 @@ SearchResult think(Engine& e, Board& b, const ThinkOptions& options) {
     // leaves (the root player's threats can take millions of nodes there): it finishes in any
     // turn, so that a reply with time for a search plays a searched move. What it stores serves
     // it alone, since its positions come at other depths in every later iteration.
-    // The other threads search the same root, from their own depths, till the request ends.
+    // The other threads search the same iterations of the same root, till the request ends.
     const HelperThreads helpers(e, b, root, deepest);
     for (int depth = 1; depth <= deepest; ++depth) {
         ctx.leafThreatSearch = depth > 1 && ctx.engine.settings.leafThreats;
@@ -209,8 +210,18 @@ SearchResult think(Engine& e, Board& b, const ThinkOptions& options) {
         BestValues values(request.bestCount);
         bool stopped = false;
         if (e.rootWatch) e.rootWatch(RootEvent::IterationStarts, NoMove);
-        for (ScoredMove& candidate : root) {
+        // With several threads, a move after the first that another thread is searching comes
+        // again after the others (once), when the table has the other's result.
+        std::vector<size_t> order(root.size());
+        std::iota(order.begin(), order.end(), size_t{0});
+        const size_t listEnd = order.size();
+        for (size_t k = 0; k < order.size(); ++k) {
+            ScoredMove& candidate = root[order[k]];
             if ((stopped = searchStopped(ctx))) break;
+            if (k >= 1 && k < listEnd && rootMoveBusy(ctx, b, candidate.move, depth)) {
+                order.push_back(order[k]);
+                continue;
+            }
             if (e.rootWatch) e.rootWatch(RootEvent::MoveStarts, candidate.move);
             const int32_t v = searchRootMove(ctx, b, candidate.move, values.bar(), depth);
             if ((stopped = searchStopped(ctx))) break;
