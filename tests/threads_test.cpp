@@ -133,6 +133,7 @@ TEST(Threads, OneThreadAgainIsTheSingleThreadedSearch) {
 // slot takes it over, and the first position's unmark then leaves the second's mark alone.
 TEST(Threads, ABusyMarkHoldsUntilItsPositionIsUnmarked) {
     BusyPositions busy;
+    busy.setActive(true);
     const PositionHash a = 0x1234'5678'9abc'def1, sameSlot = a + (uint64_t{1} << 40);
     EXPECT_FALSE(busy.busy(a));
     busy.mark(a);

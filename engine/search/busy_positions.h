@@ -15,15 +15,17 @@ namespace quintet {
 // moves instead of all searching the same one. A thread marks a position before it searches it
 // and unmarks it after. A slot holds one position and a later mark takes it over: the table is a
 // hint, and a position it misses is only searched twice. In use only while several threads
-// search.
+// search (busy, mark and unmark only then).
 class BusyPositions {
 public:
-    BusyPositions() : slots_(new std::atomic<uint64_t>[Slots]) {
+    bool active() const { return active_; }
+    // The table is made the first time it is put in use.
+    void setActive(bool active) {
+        active_ = active;
+        if (!active || slots_) return;
+        slots_.reset(new std::atomic<uint64_t>[Slots]);
         for (size_t i = 0; i < Slots; ++i) slots_[i].store(0, std::memory_order_relaxed);
     }
-
-    bool active() const { return active_; }
-    void setActive(bool active) { active_ = active; }
 
     bool busy(PositionHash h) const { return slot(h).load(std::memory_order_relaxed) == h; }
     void mark(PositionHash h) { slot(h).store(h, std::memory_order_relaxed); }
