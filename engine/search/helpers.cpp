@@ -1,7 +1,6 @@
 #include "search/helpers.h"
 
 #include <algorithm>
-#include <numeric>
 
 #include "movegen/score_sort.h"
 #include "search/node_search.h"
@@ -17,20 +16,15 @@ namespace {
 // the same nodes with the same windows, so that what one stores answers the others, and the
 // positions they mark busy spread them over each node's moves.
 void helperSearch(SearchContext& ctx, Board& b, MoveList root, int deepest) {
-    std::vector<size_t> order;
+    RootOrder order;
     for (int depth = 1; depth <= deepest && !searchStopped(ctx); ++depth) {
         ctx.leafThreatSearch = depth > 1 && ctx.engine.settings.leafThreats;
         sortByScore(root);
-        order.resize(root.size());
-        std::iota(order.begin(), order.end(), size_t{0});
-        const size_t listEnd = order.size();
+        order.start(root.size());
         int32_t bar = LossScore;
         for (size_t k = 0; k < order.size() && !searchStopped(ctx); ++k) {
             ScoredMove& candidate = root[order[k]];
-            if (k >= 1 && k < listEnd && rootMoveBusy(ctx, b, candidate.move, depth)) {
-                order.push_back(order[k]);
-                continue;
-            }
+            if (order.putOff(ctx, b, candidate.move, depth, k)) continue;
             const int32_t v = searchRootMove(ctx, b, candidate.move, bar, depth);
             if (searchStopped(ctx)) break;
             candidate.score = v;

@@ -1,6 +1,7 @@
 #include "search/node_search.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "board/zobrist.h"
 #include "movegen/generate.h"
@@ -216,7 +217,7 @@ Score searchNode(SearchContext& ctx, Board& b, Score alpha, Score beta, int dept
 Score searchRootMove(SearchContext& ctx, Board& b, Move m, Score bar, int depth) {
     BusyPositions& busy = ctx.engine.busy;
     const bool marking = busy.active() && depth >= BusyFromDepth;
-    const PositionHash child = childHash(b, m);
+    const PositionHash child = marking ? childHash(b, m) : 0;
     if (marking) busy.mark(child);
     make(b, m, b.sideToMove);
     Score v;
@@ -232,9 +233,19 @@ Score searchRootMove(SearchContext& ctx, Board& b, Move m, Score bar, int depth)
     return v;
 }
 
-bool rootMoveBusy(const SearchContext& ctx, const Board& b, Move m, int depth) {
+void RootOrder::start(size_t moves) {
+    order_.resize(moves);
+    std::iota(order_.begin(), order_.end(), size_t{0});
+    listEnd_ = moves;
+}
+
+bool RootOrder::putOff(const SearchContext& ctx, const Board& b, Move m, int depth, size_t k) {
     const BusyPositions& busy = ctx.engine.busy;
-    return busy.active() && depth >= BusyFromDepth && busy.busy(childHash(b, m));
+    if (k == 0 || k >= listEnd_ || !busy.active() || depth < BusyFromDepth ||
+        !busy.busy(childHash(b, m)))
+        return false;
+    order_.push_back(order_[k]);
+    return true;
 }
 
 }  // namespace quintet

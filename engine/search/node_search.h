@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "board/board.h"
 #include "search/engine.h"
@@ -19,8 +21,22 @@ Score searchNode(SearchContext& ctx, Board& b, Score alpha, Score beta, int dept
 // threads its position is marked busy meanwhile.
 Score searchRootMove(SearchContext& ctx, Board& b, Move m, Score bar, int depth);
 
-// Whether another thread is searching root move m to depth: then a root iteration searches it
-// after its other moves.
-bool rootMoveBusy(const SearchContext& ctx, const Board& b, Move m, int depth);
+// The order a root iteration searches its moves in: the list's, except that with several
+// threads a move after the first that another thread is searching comes again after the others
+// (once), when the table has the other's result.
+class RootOrder {
+public:
+    // A new iteration over a list of `moves` moves.
+    void start(size_t moves);
+    size_t size() const { return order_.size(); }
+    // The list index of the k-th move to search.
+    size_t operator[](size_t k) const { return order_[k]; }
+    // Whether the k-th move, m, is put off to the end: another thread is searching it to depth.
+    bool putOff(const SearchContext& ctx, const Board& b, Move m, int depth, size_t k);
+
+private:
+    std::vector<size_t> order_;
+    size_t listEnd_ = 0;
+};
 
 }  // namespace quintet

@@ -1,7 +1,6 @@
 #include "search/think.h"
 
 #include <algorithm>
-#include <numeric>
 
 #include "movegen/generate.h"
 #include "movegen/score_sort.h"
@@ -210,18 +209,12 @@ SearchResult think(Engine& e, Board& b, const ThinkOptions& options) {
         BestValues values(request.bestCount);
         bool stopped = false;
         if (e.rootWatch) e.rootWatch(RootEvent::IterationStarts, NoMove);
-        // With several threads, a move after the first that another thread is searching comes
-        // again after the others (once), when the table has the other's result.
-        std::vector<size_t> order(root.size());
-        std::iota(order.begin(), order.end(), size_t{0});
-        const size_t listEnd = order.size();
+        RootOrder order;
+        order.start(root.size());
         for (size_t k = 0; k < order.size(); ++k) {
             ScoredMove& candidate = root[order[k]];
             if ((stopped = searchStopped(ctx))) break;
-            if (k >= 1 && k < listEnd && rootMoveBusy(ctx, b, candidate.move, depth)) {
-                order.push_back(order[k]);
-                continue;
-            }
+            if (order.putOff(ctx, b, candidate.move, depth, k)) continue;
             if (e.rootWatch) e.rootWatch(RootEvent::MoveStarts, candidate.move);
             const int32_t v = searchRootMove(ctx, b, candidate.move, values.bar(), depth);
             if ((stopped = searchStopped(ctx))) break;
