@@ -151,6 +151,22 @@ Foul foulOf(const Board& b, Move s) {
 
 namespace {
 
+// Whether a black stone on the empty square s makes six or more in a row. The line code holds
+// the eleven squares centred on s, where every run of six black squares holds s: a square is
+// black when its two bits read 01, and six such fields in a row leave a bit through five shifts.
+bool makesOverline(const Board& b, Move s) {
+    const SquareLines lines = linesThrough(const_cast<Board&>(b), s.x, s.y);
+    constexpr LineCode lowBits = 0x155555;  // the low bit of each of the eleven fields
+    constexpr LineCode centre = LineCode{1} << 10;
+    LineCode runs = 0;
+    for (int d = 0; d < DirectionCount; ++d) {
+        const LineCode code = codeAt(*lines.words[d], lines.positions[d]);
+        const LineCode black = (code & ~(code >> 1) & lowBits) | centre;
+        runs |= black & (black >> 2) & (black >> 4) & (black >> 6) & (black >> 8) & (black >> 10);
+    }
+    return runs != 0;
+}
+
 // Whether the square's shapes leave a foul possible under either reading: an overline, two fours
 // (or an open four, which may be two on one line) or two open threes, and no five.
 bool mayBeForbidden(const Board& b, Move s) {
@@ -165,18 +181,7 @@ bool mayBeForbidden(const Board& b, Move s) {
         openFour |= kind == OpenFour;
         threes += kind == OpenThree;
     }
-    bool overline = false;
-    for (int d = 0; d < DirectionCount && !overline; ++d) {
-        int length = 1;
-        for (int sign : {-1, 1})
-            for (int k = 1;
-                 b.squares[s.x + sign * k * DirectionDx[d]][s.y + sign * k * DirectionDy[d]] ==
-                 Stone1;
-                 ++k)
-                ++length;
-        overline = length >= 6;
-    }
-    return overline || fours >= 2 || openFour || threes >= 2;
+    return fours >= 2 || openFour || threes >= 2 || makesOverline(b, s);
 }
 
 }  // namespace
