@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "board/types.h"
+#include "board/zobrist.h"
 
 namespace quintet {
 
@@ -161,6 +162,11 @@ void updateShapes(Board& b);
 void unmake(Board& b);
 // Removes every stone, newest first; player 1 is to move.
 void reset(Board& b);
+
+// The hash of the position after the side to move plays the empty square m.
+inline PositionHash hashAfter(const Board& b, Move m) {
+    return b.hash ^ ZobristKeys[m.x][m.y][b.sideToMove];
+}
 
 // A board with the same stones (each its owner's, in the order played), closed squares and side
 // to move, under the given rule (the same rule: a copy for a search thread; another: the board

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <numeric>
 
-#include "board/zobrist.h"
 #include "movegen/generate.h"
 #include "movegen/score_sort.h"
 #include "search/caches.h"
@@ -36,13 +35,8 @@ void moveToFront(MoveList& moves, Move m) {
     }
 }
 
-PositionHash childHash(const Board& b, Move m) {
-    return b.hash ^ ZobristKeys[m.x][m.y][b.sideToMove];
-}
-
-// Starts loading what the child after m, searched to childDepth, will probe first.
-void prefetchChild(const SearchContext& ctx, const Board& b, Move m, int childDepth) {
-    const PositionHash child = childHash(b, m);
+// Starts loading what the child of hash `child`, searched to childDepth, will probe first.
+void prefetchChild(const SearchContext& ctx, PositionHash child, int childDepth) {
     if (childDepth == 0) ctx.table.prefetchProof(child);
     else ctx.table.prefetch(child);
 }
@@ -78,7 +72,7 @@ Score searchNode(SearchContext& ctx, Board& b, Score alpha, Score beta, int dept
         cachedBest = cached.best;
         // A cached list starts with the best move: its child's slot starts loading while the
         // list is fetched.
-        if (!(cachedBest == NoMove)) prefetchChild(ctx, b, cachedBest, depth - 1);
+        if (!(cachedBest == NoMove)) prefetchChild(ctx, hashAfter(b, cachedBest), depth - 1);
     }
 
     // Clock and memory: the resident size is read once every 8 ms of the clock, as the stop
@@ -162,7 +156,7 @@ Score searchNode(SearchContext& ctx, Board& b, Score alpha, Score beta, int dept
         }
         const ScoredMove candidate = moves[i == 0 ? firstMove : i];
         const Move m = candidate.move;
-        const PositionHash child = marking ? childHash(b, m) : 0;
+        const PositionHash child = hashAfter(b, m);
         if (marking && i >= 1 && i < listEnd && busy.busy(child) &&
             retryPlaces.size() < MaxRetries) {
             retryPlaces.push_back(static_cast<uint8_t>(std::min(i, MaxRetries)));
@@ -176,7 +170,7 @@ Score searchNode(SearchContext& ctx, Board& b, Score alpha, Score beta, int dept
         int reduction = 0;
         if (depth >= ReducedFromDepth && place >= LateMoveFirst && candidate.score < QuietMoveScore)
             reduction = depth >= 4 && place >= 3 * LateMoveFirst ? 2 : 1;
-        prefetchChild(ctx, b, m, childDepth - reduction);
+        prefetchChild(ctx, child, childDepth - reduction);
         if (marking) busy.mark(child);
         make(b, m, b.sideToMove);
         int32_t v = -searchNode(ctx, b, -alpha - 1, -alpha, childDepth - reduction);
@@ -217,7 +211,7 @@ Score searchNode(SearchContext& ctx, Board& b, Score alpha, Score beta, int dept
 Score searchRootMove(SearchContext& ctx, Board& b, Move m, Score bar, int depth) {
     BusyPositions& busy = ctx.engine.busy;
     const bool marking = busy.active() && depth >= BusyFromDepth;
-    const PositionHash child = marking ? childHash(b, m) : 0;
+    const PositionHash child = hashAfter(b, m);
     if (marking) busy.mark(child);
     make(b, m, b.sideToMove);
     Score v;
@@ -242,7 +236,7 @@ void RootOrder::start(size_t moves) {
 bool RootOrder::putOff(const SearchContext& ctx, const Board& b, Move m, int depth, size_t k) {
     const BusyPositions& busy = ctx.engine.busy;
     if (k == 0 || k >= listEnd_ || !busy.active() || depth < BusyFromDepth ||
-        !busy.busy(childHash(b, m)))
+        !busy.busy(hashAfter(b, m)))
         return false;
     order_.push_back(order_[k]);
     return true;

@@ -1,7 +1,6 @@
 #include "threats/threat_search.h"
 
 #include "board/assert.h"
-#include "board/zobrist.h"
 #include "movegen/generate.h"
 #include "search/caches.h"
 #include "shapes/evaluate.h"
@@ -45,7 +44,7 @@ bool threatSearchNode(SearchContext& ctx, Board& b, bool attackerToMove) {
     if (moves.empty()) return false;
     for (size_t i = 0; i < moves.size(); ++i) {
         const Move m = moves[i].move;
-        table.prefetchProof(b.hash ^ ZobristKeys[m.x][m.y][b.sideToMove]);
+        table.prefetchProof(hashAfter(b, m));
         make(b, m, b.sideToMove);
         ++ctx.threatPly;
         const bool attackerWins = threatSearchNode(ctx, b, !attackerToMove);
